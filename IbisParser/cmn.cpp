@@ -4,13 +4,21 @@
 #include "parse.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <limits.h>
 #include <locale.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #define CMN_MODULE_PATH "IbisParser/cmn"
+
+/* The number readers refuse values that are not finite with isfinite, which
+ * these options let the compiler fold to true. */
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "cmn.cpp must be compiled without -ffast-math / -ffinite-math-only"
+#endif
 
 namespace {
 
@@ -520,12 +528,16 @@ double CMN_StrToD(const char* text, char** end)
     return s_StrToD(text, end);
 }
 
+/* A value that is not finite (strtod's "nan", "inf", "infinity", an overflow
+ * such as 1e999, or a scale that overflows) is no number: the reader reports
+ * it as it reports any other text that is not one, instead of handing NaN on
+ * to the checks and to whoever simulates with the file. */
 int s_GetValue(const char* text, double* value)
 {
     CMN_ASSERT(text != NULL && value != NULL);
     char* end = NULL;
     double number = s_StrToD(text, &end);
-    if (end == text) return 0;
+    if (end == text || !isfinite(number)) return 0;
     if (*end == '\0') {
         *value = number;
         return 1;
@@ -540,6 +552,7 @@ int s_GetValue(const char* text, double* value)
         }
     }
     if (!scaled && !isalpha((unsigned char)*end)) return 0;
+    if (!isfinite(number * factor)) return 0;
     *value = number * factor;
     for (const char* p = end + 1; *p; p++)
         if (isdigit((unsigned char)*p)) return 2;
@@ -591,6 +604,11 @@ int CMN_StrToDbl(const char* text, double* out)
     char* end = NULL;
     *out = s_StrToD(text, &end);
     if (end == text) return 0;
+    if (!isfinite(*out)) {
+        /* As strtod leaves it when it reads nothing. */
+        *out = 0.0;
+        return 0;
+    }
     return *end ? 2 : 1;
 }
 
@@ -600,10 +618,21 @@ int CMN_StrToUI(const char* text, unsigned* out)
     const char* p = text;
     while (isspace((unsigned char)*p)) p++;
     if (*p == '-') return 0;
+    /* Read as 64 bits on every platform, so that a count that does not fit
+     * is refused alike where unsigned long has 32 bits and where it has 64,
+     * instead of wrapping to a small count that passes. */
     char* end = NULL;
-    unsigned long v = strtoul(text, &end, 10);
+    int savedErrno = errno;
+    errno = 0;
+    unsigned long long v = strtoull(text, &end, 10);
+    int overflow = errno == ERANGE || v > UINT_MAX;
+    errno = savedErrno;
+    if (end == text || overflow) {
+        /* As strtoul leaves it when it reads nothing. */
+        *out = 0;
+        return 0;
+    }
     *out = (unsigned)v;
-    if (end == text) return 0;
     return *end ? 2 : 1;
 }
 

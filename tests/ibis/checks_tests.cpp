@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -244,18 +245,25 @@ TEST_P(ChecksOutput, WholeOutputAndStatus)
 INSTANTIATE_TEST_SUITE_P(Fixtures, ChecksOutput, ::testing::ValuesIn(kCases), CaseName);
 
 // Hostile tables: single rows, one voltage, falling voltages, NA voltages,
-// 1e300, NaN and infinite values and references, zero and negative
+// 1e300, NaN and infinite values and references (which the reader refuses
+// as no numbers, so the checks see those values absent), zero and negative
 // R_fixture, a flat waveform, 1000-row tables, the ECL types, [Add Submodel]
-// in every mode.  Every check ends; NaN prints as "nan".
+// in every mode.  Every check ends.
 TEST(ChecksHostile, EveryCheckEnds)
 {
     CheckerRun r = RunChecker(IBIS_FIXTURES, "-n -c acdc_hostile.ibs");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\nFile Failed\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("      different voltages (  nanV and   nanV),\n"), std::string::npos);
     EXPECT_NE(r.out.find("with [R_fixture]=1e+300 Ohms"), std::string::npos);
-    EXPECT_NE(r.out.find("W1701 - CMPT 'chip', Pin '1': Pin Inductance infnH greater than 1000nH\n"),
+    EXPECT_NE(r.out.find("E1909 (line   12) - Invalid L_pin Value (\"inf\")\n"), std::string::npos);
+    EXPECT_NE(r.out.find("E2017 (line  212) - Invalid Rising Waveform Value (\"nan\")\n"),
               std::string::npos);
+    // No value that is not finite reaches a check from the file: outside the
+    // quoted texts of the file, no message prints one (the model names
+    // nanref, nanval and infref aside).
+    std::string unquoted = std::regex_replace(r.out, std::regex("\"[^\"\n]*\""), "\"\"");
+    EXPECT_FALSE(std::regex_search(unquoted, std::regex("(^|[^A-Za-z_])-?(nan|inf)(?![a-z_])")))
+        << unquoted;
     // Three equal node names: the two that a later one repeats.
     size_t n = 0;
     for (size_t at = r.out.find("E1708"); at != std::string::npos; at = r.out.find("E1708", at + 1)) n++;

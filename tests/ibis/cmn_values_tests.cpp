@@ -46,6 +46,35 @@ TEST(CmnGetValue, ScaleLettersUnitsAndRejects)
     }
 }
 
+// A value that is not finite is no number: strtod's words for NaN and
+// infinity, an overflow, and a finite number that its scale letter takes
+// past the largest double.  The largest finite values still read.
+TEST(CmnGetValue, NotFiniteIsNoNumber)
+{
+    const ValueCase cases[] = {
+        {"nan", 0, kUnchanged},       {"-NaN", 0, kUnchanged},      {"nan(7)", 0, kUnchanged},
+        {"inf", 0, kUnchanged},       {"-infinity", 0, kUnchanged}, {"INFINITY", 0, kUnchanged},
+        {"1e999", 0, kUnchanged},     {"-1e999", 0, kUnchanged},    {"nanpF", 0, kUnchanged},
+        {"infV", 0, kUnchanged},      {"1e999m", 0, kUnchanged},    {"1e300T", 0, kUnchanged},
+        {"-2e305k", 0, kUnchanged},   {"1e300T2", 0, kUnchanged},   {"1e308", 1, 1e308},
+        {"1e296T", 1, 1e308},         {"-1.7e305k", 1, -1.7e308},   {"1e-999", 1, 0.0},
+    };
+    for (const ValueCase& c : cases) {
+        double v = kUnchanged;
+        EXPECT_EQ(CMN_Get_Value(c.text, &v), c.result) << c.text;
+        EXPECT_NEAR(v, c.value, fabs(c.value) * 1e-12) << c.text;
+    }
+    // Through the column reader, the message of any text that is no number.
+    LogCapture log;
+    PARSE_SetPosition(nullptr, 9);
+    double v = 5;
+    int state = -1;
+    EXPECT_EQ(CMN_GetColValue("inf", "Pulldown", "I(typ)", &v, &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(v, 5.0);
+    EXPECT_EQ(log.Take(), "E1909 (line    9) - Invalid I(typ) Value (\"inf\")\n");
+}
+
 TEST(CmnGetValue, ValueOrNA)
 {
     double v = 3;
@@ -103,6 +132,36 @@ TEST(CmnStrTo, WholeTrailingAndNothing)
     d = 5;
     EXPECT_EQ(CMN_StrToDbl("x", &d), 0);
     EXPECT_EQ(d, 0.0);
+    // Not finite: nothing read, and the 0 that strtod leaves then.
+    for (const char* text : {"nan", "-inf", "infinity", "1e999", "-1e999x"}) {
+        d = 5;
+        EXPECT_EQ(CMN_StrToDbl(text, &d), 0) << text;
+        EXPECT_EQ(d, 0.0) << text;
+    }
+}
+
+// A count must fit in 32 bits on every platform: past 2^32 - 1 (which
+// strtoul reads on a 64-bit platform, and wraps when stored) or past what
+// strtoul holds at all, it is no number.
+TEST(CmnStrTo, CountsThatDoNotFit)
+{
+    const struct {
+        const char* text;
+        int result;
+        unsigned value;
+    } cases[] = {
+        {"4294967295", 1, 4294967295u},      {"+4294967295", 1, 4294967295u},
+        {" 4294967295", 1, 4294967295u},     {"00000000004294967295", 1, 4294967295u},
+        {"4294967295pins", 2, 4294967295u},  {"4294967296", 0, 0},
+        {"4294967299", 0, 0},                {"4294967296pins", 0, 0},
+        {"18446744073709551615", 0, 0},      {"18446744073709551616", 0, 0},
+        {"99999999999999999999", 0, 0},      {"0", 1, 0},
+    };
+    for (const auto& c : cases) {
+        unsigned u = 77;
+        EXPECT_EQ(CMN_StrToUI(c.text, &u), c.result) << c.text;
+        EXPECT_EQ(u, c.value) << c.text;
+    }
 }
 
 // The number reader gives strtod's double and end, bit for bit, on the
@@ -207,6 +266,9 @@ protected:
         ASSERT_EQ(getcwd(old_, sizeof old_), old_);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         mkdir("d", 0755);
+        // A bare name is looked for in the directory of the file opened
+        // before it: no test starts in another test's directory.
+        gsFilePath_ibs[0] = '\0';
     }
     void TearDown() override
     {

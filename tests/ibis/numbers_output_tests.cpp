@@ -1,0 +1,223 @@
+// Numbers that the reader cannot hold: counts past 32 bits and values that
+// are not finite.  Each is put in place of one value of a clean file and must
+// give the field's message for a value that is not a number, and fail the
+// file, on every platform (the Windows comparison runs the same fixtures).
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "checker_run.h"
+
+namespace {
+
+std::string ReadFixture(const std::string& name)
+{
+    std::ifstream in(std::string(IBIS_FIXTURES) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The three clean files, one value of one of them written anew.
+class NumberFiles : public CheckerTempDir {
+protected:
+    void WriteFiles(const std::string& file = "", const std::string& from = "",
+                    const std::string& to = "")
+    {
+        for (const char* name : {"numbers.ibs", "numbers.ebd", "pkgclean.pkg"}) {
+            std::string text = ReadFixture(name);
+            ASSERT_FALSE(text.empty()) << name;
+            if (file == name) {
+                size_t at = text.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                text.replace(at, from.size(), to);
+            }
+            Write(name, text);
+        }
+    }
+};
+
+TEST_F(NumberFiles, CleanFilesPass)
+{
+    WriteFiles();
+    // The board's check reads and checks numbers.ibs too.
+    for (const char* name : {"numbers.ibs", "numbers.ebd", "pkgclean.pkg"}) {
+        CheckerRun r = RunChecker(dir_, std::string("-n -c ") + name);
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.out;
+        EXPECT_NE(r.out.find("\nErrors  : 0\n"), std::string::npos) << name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("File Failed"), std::string::npos) << name << "\n" << r.out;
+    }
+}
+
+// One place of a value: the text found in the clean file, the text put in
+// its stead with %V for the value, the message line that names it, and the
+// word the reader takes the value from (which messages quote).
+struct Field {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+    const char* word;
+};
+
+struct ValueCase {
+    Field field;
+    const char* value;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.field.name << " " << c.value; }
+
+std::string CaseId(const ValueCase& c)
+{
+    std::string id = std::string(c.field.name) + "_";
+    for (const char* p = c.value; *p; p++) id += isalnum((unsigned char)*p) ? *p : '_';
+    return id;
+}
+
+class BadNumber : public NumberFiles, public ::testing::WithParamInterface<ValueCase> {
+protected:
+    // The whole output with the field's value replaced: the value itself, or
+    // a plain word for the reference run.
+    CheckerRun RunWith(const std::string& value)
+    {
+        const Field& f = GetParam().field;
+        WriteFiles(f.file, f.from, ReplaceAll(f.to, "%V", value));
+        return RunChecker(dir_, std::string("-n -c ") + f.file);
+    }
+};
+
+// The value gives the field's message and fails the file, and the whole
+// output is that of a word that is no number at all, the value's own text
+// aside where a message quotes it.
+TEST_P(BadNumber, IsNoNumber)
+{
+    const ValueCase& c = GetParam();
+    const std::string word = "bad";
+    CheckerRun reference = RunWith(word);
+    CheckerRun run = RunWith(c.value);
+    std::string quotedWord = ReplaceAll(c.field.word, "%V", word);
+    std::string quotedValue = ReplaceAll(c.field.word, "%V", c.value);
+    std::string expected = ReplaceAll(reference.out, "\"" + quotedWord + "\"", "\"" + quotedValue + "\"");
+    expected = ReplaceAll(expected, "'" + quotedWord + "'", "'" + quotedValue + "'");
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 1);
+    std::string message = ReplaceAll(c.field.message, "%V", c.value);
+    EXPECT_NE(run.out.find("\n" + message + "\n"), std::string::npos) << message << "\n" << run.out;
+    EXPECT_NE(run.out.find("\nFile Failed\n"), std::string::npos) << run.out;
+}
+
+// Fields of the three files that take a value with scale and unit: table
+// rows, sub-parameters, [Package], pins, ramps, matrix rows and the R/L/C
+// sections of packages and boards.
+const Field kValueFields[] = {
+    {"IvRow", "numbers.ibs", "3.3 0.1 0.1 0.1", "3.3 %V 0.1 0.1",
+     "E1909 (line   28) - Invalid Typical Value (\"%V\")", "%V"},
+    {"WaveformRow", "numbers.ibs", "1n 1.988 1.807 2.169", "1n 1.988 %V 2.169",
+     "E1909 (line   44) - Invalid Minimum Value (\"%V\")", "%V"},
+    {"CComp", "numbers.ibs", "C_comp 2pF", "C_comp %VpF",
+     "E1909 (line   18) - Invalid Typical Value (\"%VpF\")", "%VpF"},
+    {"Package", "numbers.ibs", "L_pkg 2nH 1nH 3nH", "L_pkg 2nH 1nH %V",
+     "E1909 (line   11) - Invalid Maximum Value (\"%V\")", "%V"},
+    {"VoltageRange", "numbers.ibs", "[Voltage Range] 3.3V", "[Voltage Range] %VV",
+     "E1909 (line   23) - Invalid Typical Value (\"%VV\")", "%VV"},
+    {"PinColumn", "numbers.ibs", "1 out drv 0.1 1nH", "1 out drv 0.1 %V",
+     "E1909 (line   14) - Invalid L_pin Value (\"%V\")", "%V"},
+    {"SubParameter", "numbers.ibs", "Vmeas = 1.65V", "Vmeas = %V",
+     "E0149 (line   19) - Invalid Vmeas Value (\"%V\")", "%V"},
+    {"Ramp", "numbers.ibs", "dV/dt_f 1.2/0.5n", "dV/dt_f 1.2/%V",
+     "E1312 (line   37) - Invalid dV/dt_f Typical Value (\"1.2/%V\")", "1.2/%V"},
+    {"MatrixRow", "pkgclean.pkg", "[Row] A2\n0.1 0.01", "[Row] A2\n0.1 %V",
+     "E3103 (line   19) - Unable to convert row data.", "%V"},
+    {"PackageSection", "pkgclean.pkg", "C=0.5p", "C=%V",
+     "E1922 (line   48) - Illegal number found '%V'", "%V"},
+    {"BoardSection", "numbers.ebd", "L=2n", "L=%V", "E1922 (line   12) - Illegal number found '%V'", "%V"},
+};
+
+// strtod reads each of these whole, as a value that is not finite; the last
+// two are finite numbers whose scale letter takes them past the largest
+// double.
+const char* const kNotFinite[] = {"nan", "inf", "-infinity", "1e999", "NAN(123)", "1e300T",
+                                  "-1.7e308k"};
+
+std::vector<ValueCase> ValueCases()
+{
+    std::vector<ValueCase> cases;
+    for (const Field& f : kValueFields)
+        for (const char* v : kNotFinite) cases.push_back({f, v});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotFinite, BadNumber, ::testing::ValuesIn(ValueCases()),
+                         [](const ::testing::TestParamInfo<ValueCase>& i) { return CaseId(i.param); });
+
+// Counts: a value past 2^32 - 1, as a 32-bit and as a 64-bit unsigned long
+// would read it.
+const Field kCountFields[] = {
+    {"PkgPins", "pkgclean.pkg", "[Number Of Pins] 3", "[Number Of Pins] %V",
+     "E3423 (line    8) - Bad Number_of_Pins value.", "%V"},
+    {"PkgSections", "pkgclean.pkg", "[Number Of Sections] 4", "[Number Of Sections] %V",
+     "E3429 (line   43) - Bad Number_of_Sections value.", "%V"},
+    {"Bandwidth", "pkgclean.pkg", "[Bandwidth] 1", "[Bandwidth] %V",
+     "E3704 (line   15) - Bad Bandwidth value.", "%V"},
+    {"BoardPins", "numbers.ebd", "[Number Of Pins] 2", "[Number Of Pins] %V",
+     "E4313 (line    7) - Bad Number_of_Pins value.", "%V"},
+};
+
+// 2^32, 2^32 + 1 and + 3 (which a 32-bit count reads as 0, 1 and 3), 2^64
+// and 2^64 + 3 (past a 64-bit unsigned long too), a count of twenty digits,
+// and one with a unit after it.
+const char* const kWide[] = {"4294967296", "4294967297", "4294967299", "18446744073709551616",
+                             "18446744073709551619", "99999999999999999999", "4294967300pins"};
+
+std::vector<ValueCase> CountCases()
+{
+    std::vector<ValueCase> cases;
+    for (const Field& f : kCountFields)
+        for (const char* v : kWide) cases.push_back({f, v});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WideCount, BadNumber, ::testing::ValuesIn(CountCases()),
+                         [](const ::testing::TestParamInfo<ValueCase>& i) { return CaseId(i.param); });
+
+// 2^32 - 1 fits, and is read as it is written.
+TEST_F(NumberFiles, LargestCountIsRead)
+{
+    struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* message;
+    } const cases[] = {
+        {"pkgclean.pkg", "[Bandwidth] 1", "[Bandwidth] 4294967295",
+         "E3706 (line   15) -\n    Bandwidth <4294967295> must be less than Number_of_Pins <3>."},
+        {"pkgclean.pkg", "[Number Of Pins] 3", "[Number Of Pins] 4294967295",
+         "E3454 - Number of Pins <4294967295> not the same as count of Pin Numbers names found "
+         "<3> for Package Model 'QFP3'."},
+        {"numbers.ebd", "[Number Of Pins] 2", "[Number Of Pins] 4294967295",
+         "E4331 - Number of Pins <4294967295> not the same as count of Pin Numbers names found "
+         "<2>."},
+    };
+    for (const auto& c : cases) {
+        WriteFiles(c.file, c.from, c.to);
+        CheckerRun r = RunChecker(dir_, std::string("-n -c ") + c.file);
+        EXPECT_NE(r.out.find("\n" + std::string(c.message) + "\n"), std::string::npos)
+            << c.to << "\n" << r.out;
+        EXPECT_EQ(r.out.find("Bad Number_of"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Bad Bandwidth"), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

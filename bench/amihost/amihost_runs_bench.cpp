@@ -16,8 +16,11 @@
 // counted as the host counts them, ceil(B x bit time / sample interval), and
 // checked against the AMI_GetWave calls it prints.
 // Each case is run --runs times (default 3); the best and the slowest run
-// are printed. The figures are for reading: the exit status is 0 unless a
-// run fails.
+// are printed, and for each pair the best cost per sample of its longer run
+// against that of its shorter one: the times depend on the machine, that
+// ratio should not (it stays near 1 where the cost does not grow with the
+// samples per bit). The figures are for reading: the exit status is 0 unless
+// a run fails.
 //
 //   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
 #include <fcntl.h>
@@ -224,7 +227,10 @@ int main(int argc, char** argv)
     std::printf("%-18s %6s %5s %8s %9s %9s %8s %9s %8s\n", "case", "spb", "bits", "imp bits",
                 "imp rows", "samples", "best s", "slowest s", "ns/sample");
     int status = 0;
+    // The best ns per sample of each case, 0 where it failed.
+    std::vector<double> perSample;
     for (const Case& c : kCases) {
+        perSample.push_back(0.0);
         std::vector<std::string> args = {amihost};
         if (c.chained)
             args.insert(args.end(), {"--tx", tx, "--model", rx, "--bits", std::to_string(c.bits)});
@@ -255,10 +261,16 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
+        perSample.back() = best / static_cast<double>(samples) * 1e9;
         std::printf("%-18s %6ld %5s %8ld %9ld %9ld %8.3f %9.3f %9.2f\n", c.name, c.samplesPerBit,
                     c.chained ? std::to_string(c.bits).c_str() : "-", c.impulseBits, rows, samples,
-                    best, slowest, best / static_cast<double>(samples) * 1e9);
+                    best, slowest, perSample.back());
         std::fflush(stdout);
     }
+    for (size_t k = 0; k + 1 < perSample.size(); k += 2)
+        if (perSample[k] > 0.0 && perSample[k + 1] > 0.0)
+            std::printf("%s: cost per sample at %ld against %ld samples per bit: %.2f\n",
+                        kCases[k].name, kCases[k + 1].samplesPerBit, kCases[k].samplesPerBit,
+                        perSample[k + 1] / perSample[k]);
     return status;
 }

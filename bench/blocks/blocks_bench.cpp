@@ -2,15 +2,21 @@
 // s-domain filter, the VCO and the tanh block, each once at its default
 // settings (no samples per bit to vary); and of the transmitter's two-tap
 // FFE at 16, 4,096 and 65,536 samples per bit, the only block run at more
-// than one length. Each iteration is one Run.
+// than one length. Each iteration is one Run. After the table, the FFE's time
+// per sample at each length against its time at 16, from the same run: the
+// figure that compares from machine to machine, where the times do not.
 #include "BlindFFE.h"
 #include "SDomainIIR.h"
 #include "Trig.h"
 #include "VCO.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Quenrix;
@@ -107,6 +113,52 @@ void BM_BlindFFE_TwoTaps(benchmark::State& state)
 }
 BENCHMARK(BM_BlindFFE_TwoTaps)->Arg(16)->Arg(4096)->Arg(65536);
 
+// The console table, then the FFE's lengths against the first one.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours on a terminal only, as the library's own main does.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        static const std::string kFfe = "BM_BlindFFE_TwoTaps/";
+        for (const Run& r : runs) {
+            const std::string name = r.benchmark_name();
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred &&
+                name.compare(0, kFfe.size(), kFfe) == 0 && r.iterations > 0)
+                m_ffe.emplace_back(name.substr(kFfe.size()), r.GetAdjustedCPUTime());
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (m_ffe.size() < 2 || !(m_ffe[0].second > 0.0))
+            return;
+        std::ostream& out = GetOutputStream();
+        out << "FFE time per sample against " << m_ffe[0].first << " samples per bit:";
+        char text[64];
+        for (size_t k = 1; k < m_ffe.size(); ++k) {
+            std::snprintf(text, sizeof text, " %s: %.2f", m_ffe[k].first.c_str(),
+                          m_ffe[k].second / m_ffe[0].second);
+            out << text;
+        }
+        out << "\n";
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> m_ffe;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,6 +28,16 @@ struct ValueCase {
 
 const double kUnchanged = -12345.0;
 
+template <size_t N>
+void ExpectValues(const ValueCase (&cases)[N])
+{
+    for (const ValueCase& c : cases) {
+        double v = kUnchanged;
+        EXPECT_EQ(CMN_Get_Value(c.text, &v), c.result) << c.text;
+        EXPECT_NEAR(v, c.value, fabs(c.value) * 1e-12) << c.text;
+    }
+}
+
 TEST(CmnGetValue, ScaleLettersUnitsAndRejects)
 {
     const ValueCase cases[] = {
@@ -39,11 +49,7 @@ TEST(CmnGetValue, ScaleLettersUnitsAndRejects)
         {"1.0Ohm", 1, 1.0},    {"1.0 Ohm", 0, kUnchanged}, {"NA", 0, kUnchanged},
         {"", 0, kUnchanged},   {"1.5mA2", 2, 1.5e-3},  {"8-", 0, kUnchanged},
     };
-    for (const ValueCase& c : cases) {
-        double v = kUnchanged;
-        EXPECT_EQ(CMN_Get_Value(c.text, &v), c.result) << c.text;
-        EXPECT_NEAR(v, c.value, fabs(c.value) * 1e-12) << c.text;
-    }
+    ExpectValues(cases);
 }
 
 // A value that is not finite is no number: strtod's words for NaN and
@@ -59,20 +65,7 @@ TEST(CmnGetValue, NotFiniteIsNoNumber)
         {"-2e305k", 0, kUnchanged},   {"1e300T2", 0, kUnchanged},   {"1e308", 1, 1e308},
         {"1e296T", 1, 1e308},         {"-1.7e305k", 1, -1.7e308},   {"1e-999", 1, 0.0},
     };
-    for (const ValueCase& c : cases) {
-        double v = kUnchanged;
-        EXPECT_EQ(CMN_Get_Value(c.text, &v), c.result) << c.text;
-        EXPECT_NEAR(v, c.value, fabs(c.value) * 1e-12) << c.text;
-    }
-    // Through the column reader, the message of any text that is no number.
-    LogCapture log;
-    PARSE_SetPosition(nullptr, 9);
-    double v = 5;
-    int state = -1;
-    EXPECT_EQ(CMN_GetColValue("inf", "Pulldown", "I(typ)", &v, &state), 0);
-    EXPECT_EQ(state, 0);
-    EXPECT_EQ(v, 5.0);
-    EXPECT_EQ(log.Take(), "E1909 (line    9) - Invalid I(typ) Value (\"inf\")\n");
+    ExpectValues(cases);
 }
 
 TEST(CmnGetValue, ValueOrNA)
@@ -109,6 +102,13 @@ TEST(CmnGetColValue, StatesAndMessages)
     EXPECT_EQ(state, 1);
     EXPECT_EQ(log.Take(),
               "W1910 (line    7) - Suspicious I(typ) Pullup Value (\"5m2\"); Numeric in Scale\n");
+    // A value that is not finite has the message of any text that is no
+    // number, and leaves the value as it was.
+    v = 5;
+    EXPECT_EQ(CMN_GetColValue("inf", "Pullup", "I(typ)", &v, &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(v, 5.0);
+    EXPECT_EQ(log.Take(), "E1909 (line    7) - Invalid I(typ) Value (\"inf\")\n");
 }
 
 TEST(CmnStrTo, WholeTrailingAndNothing)

@@ -79,12 +79,6 @@ struct ValueCase {
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.field.name << " " << c.value; }
 
-std::string CaseId(const ValueCase& c)
-{
-    std::string id = std::string(c.field.name) + "_";
-    for (const char* p = c.value; *p; p++) id += isalnum((unsigned char)*p) ? *p : '_';
-    return id;
-}
 
 class BadNumber : public NumberFiles, public ::testing::WithParamInterface<ValueCase> {
 protected:
@@ -151,16 +145,26 @@ const Field kValueFields[] = {
 const char* const kNotFinite[] = {"nan", "inf", "-infinity", "1e999", "NAN(123)", "1e300T",
                                   "-1.7e308k"};
 
-std::vector<ValueCase> ValueCases()
+// Every value in every field.
+template <size_t F, size_t V>
+std::vector<ValueCase> Cases(const Field (&fields)[F], const char* const (&values)[V])
 {
     std::vector<ValueCase> cases;
-    for (const Field& f : kValueFields)
-        for (const char* v : kNotFinite) cases.push_back({f, v});
+    for (const Field& f : fields)
+        for (const char* v : values) cases.push_back({f, v});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(NotFinite, BadNumber, ::testing::ValuesIn(ValueCases()),
-                         [](const ::testing::TestParamInfo<ValueCase>& i) { return CaseId(i.param); });
+// The field's name and the value, with '_' for what a test name cannot hold.
+std::string CaseName(const ::testing::TestParamInfo<ValueCase>& i)
+{
+    std::string id = std::string(i.param.field.name) + "_";
+    for (const char* p = i.param.value; *p; p++) id += isalnum((unsigned char)*p) ? *p : '_';
+    return id;
+}
+
+INSTANTIATE_TEST_SUITE_P(NotFinite, BadNumber, ::testing::ValuesIn(Cases(kValueFields, kNotFinite)),
+                         CaseName);
 
 // Counts: a value past 2^32 - 1, as a 32-bit and as a 64-bit unsigned long
 // would read it.
@@ -181,16 +185,8 @@ const Field kCountFields[] = {
 const char* const kWide[] = {"4294967296", "4294967297", "4294967299", "18446744073709551616",
                              "18446744073709551619", "99999999999999999999", "4294967300pins"};
 
-std::vector<ValueCase> CountCases()
-{
-    std::vector<ValueCase> cases;
-    for (const Field& f : kCountFields)
-        for (const char* v : kWide) cases.push_back({f, v});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(WideCount, BadNumber, ::testing::ValuesIn(CountCases()),
-                         [](const ::testing::TestParamInfo<ValueCase>& i) { return CaseId(i.param); });
+INSTANTIATE_TEST_SUITE_P(WideCount, BadNumber, ::testing::ValuesIn(Cases(kCountFields, kWide)),
+                         CaseName);
 
 // 2^32 - 1 fits, and is read as it is written.
 TEST_F(NumberFiles, LargestCountIsRead)

@@ -80,6 +80,41 @@ const char* NotFiniteText(double v)
     return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
 }
 
+// Which part of the model, set up for this bit time and sample interval, is not
+// finite, or null when none is. Far below any real link's time steps (about
+// 2e-154 s) the 2/T terms of the CTLE's bilinear transform overflow and its
+// coefficients become NaN; far above (about 3e307 s) the VCO's phase step per
+// unit of control input overflows, and its first output, for a control of 0,
+// is NaN. Either would put NaN on every sample after it, so such a setup is
+// refused instead of run.
+const char* NotFinitePart(const usb3_rx& model)
+{
+    const Quenrix::SDomainIIR& ctle = model.AFE.CTLE;
+    const double* coefficients = ctle.m_Coefficients;
+    if (!coefficients)
+        return "the CTLE filter";
+    // From rest, each section passes its b0 times its input on to the next,
+    // so this product is the cascade's first output for a unit sample.
+    double first = 1.0;
+    for (int i = 0; i < ctle.m_iNumCoefficients; ++i) {
+        if (!std::isfinite(coefficients[i]))
+            return "the CTLE filter";
+        if (i % 6 == 0)
+            first *= coefficients[i];
+    }
+    if (!std::isfinite(first))
+        return "the CTLE filter";
+
+    // The loop's first control value is 0: the phase detector gives no error
+    // on its first sample. A copy takes that first step, so the VCO itself is
+    // left as Initialize left it.
+    Quenrix::VCO vco = model.CDR.VCO;
+    const Quenrix::VCO::Outputs o = vco.Step(0.0);
+    if (!std::isfinite(o.vout) || !std::isfinite(o.voutq))
+        return "the VCO's phase step";
+    return nullptr;
+}
+
 // The part of AMI_Init that needs a container; returns the result.
 long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
                    const char* AMI_parameters_in)
@@ -138,6 +173,12 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
         c->sMessage += "Error occurred in usb3_rx::Setup(). ";
     } else if (!model.Initialize()) {
         c->sMessage += "Error occurred in usb3_rx::Initialize(). ";
+    } else if (const char* part = NotFinitePart(model)) {
+        std::ostringstream s;
+        s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << bit_time
+          << " with a sample interval of " << sample_interval << ": at that time step " << part
+          << " is not finite. ";
+        c->sMessage += s.str();
     } else {
         result = 1;
     }

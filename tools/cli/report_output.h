@@ -1,5 +1,7 @@
-// Standard output carries the programs' report: a report that could not be
-// written (a full disk, a closed descriptor) must never end as a success.
+// Standard output carries the programs' report, and amihost's CSV files what
+// its run made: an output that could not be written whole (a full disk, a
+// closed descriptor) must never end as a success, and is named with the
+// system's reason.
 #pragma once
 
 #include <cerrno>
@@ -19,9 +21,116 @@
 
 namespace cli {
 
+// Where an output's stream writes, and why the first write to it failed.
+struct WriteRecord {
+    int fd = -1;
+    int reason = 0; // 0 while no write has failed
+};
+
+#ifdef CLI_REPORT_RECORDS_WRITES
+// Every write of a stream's buffer, wherever it is flushed from (a full
+// buffer in the middle of a run, a message on std::cerr, which flushes
+// std::cout first, the close): the first failure keeps its errno, which the
+// C library drops with the buffer and later calls would overwrite before
+// the end.
+inline ssize_t RecordedWrite(void* cookie, const char* bytes, size_t size)
+{
+    WriteRecord& record = *static_cast<WriteRecord*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(record.fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (record.reason == 0)
+                record.reason = n < 0 ? errno : EIO;
+            return -1;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// A file system may say only at the close that what it took cannot be kept.
+inline int RecordedClose(void* cookie)
+{
+    WriteRecord& record = *static_cast<WriteRecord*>(cookie);
+    const int fd = record.fd;
+    record.fd = -1;
+    if (close(fd) == 0)
+        return 0;
+    if (record.reason == 0)
+        record.reason = errno;
+    return -1;
+}
+#endif
+
+// A stream over record.fd, which it takes over (its fclose closes the
+// descriptor); where the C library allows, it keeps in record why its first
+// write failed. Null, with errno set and the descriptor still open, when it
+// cannot be made.
+inline std::FILE* RecordingStream(WriteRecord& record)
+{
+#ifdef CLI_REPORT_RECORDS_WRITES
+    const cookie_io_functions_t io = {nullptr, RecordedWrite, nullptr, RecordedClose};
+    std::FILE* stream = fopencookie(&record, "w", io);
+    // Buffered as the C library buffers its own: by line on a terminal,
+    // else in blocks.
+    if (stream != nullptr)
+        std::setvbuf(stream, nullptr, isatty(record.fd) ? _IOLBF : _IOFBF, BUFSIZ);
+    return stream;
+#elif defined(_WIN32)
+    return _fdopen(record.fd, "w");
+#else
+    return fdopen(record.fd, "w");
+#endif
+}
+
+// Straight after writes to a stream of RecordingStream: where its writes
+// are not recorded as they happen, a failure among them (the stream's error
+// flag) keeps the errno that the failed write left, before later calls
+// overwrite it or the stream drops it with the buffer.
+inline void KeepWriteFailure(std::FILE* stream, WriteRecord& record)
+{
+#ifdef CLI_REPORT_RECORDS_WRITES
+    (void)stream;
+    (void)record;
+#else
+    if (record.reason == 0 && std::ferror(stream))
+        record.reason = errno != 0 ? errno : EIO;
+#endif
+}
+
+// Flushes stream, keeping in record the reason of its first failure. False
+// once a write has failed.
+inline bool FlushRecorded(std::FILE* stream, WriteRecord& record)
+{
+    errno = 0;
+    if (std::fflush(stream) != 0 && record.reason == 0)
+        record.reason = errno != 0 ? errno : EIO;
+    // Where writes are not recorded, a buffer that failed as it filled was
+    // dropped with its errno, and the flush above may not fail again (some C
+    // libraries leave the failure to the error flag): a failure known, its
+    // reason lost.
+    if (std::ferror(stream) && record.reason == 0)
+        record.reason = EIO;
+    return record.reason == 0;
+}
+
+// Flushes and closes a stream of RecordingStream: 0 when everything written
+// to it reached its file, else why not.
+inline int CloseRecorded(std::FILE* stream, WriteRecord& record)
+{
+    FlushRecorded(stream, record);
+    errno = 0;
+    if (std::fclose(stream) != 0 && record.reason == 0)
+        record.reason = errno != 0 ? errno : EIO;
+    return record.reason;
+}
+
 struct ReportState {
     bool closedAtStart = false; // standard output was closed when the program started
-    int reason = 0;             // why the first write to it failed, 0 while none has
+    WriteRecord out = {1, 0};   // standard output's descriptor, and its first failure
 };
 
 inline ReportState& Report()
@@ -29,29 +138,6 @@ inline ReportState& Report()
     static ReportState state;
     return state;
 }
-
-#ifdef CLI_REPORT_RECORDS_WRITES
-// Every write of standard output's buffer, wherever it is flushed from (a
-// full buffer in the middle of a run, a message on std::cerr, which flushes
-// std::cout first): the first failure keeps its errno, which later calls
-// would overwrite before the end.
-inline ssize_t RecordedWrite(void*, const char* bytes, size_t size)
-{
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = write(STDOUT_FILENO, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (Report().reason == 0)
-                Report().reason = n < 0 ? errno : EIO;
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
-}
-#endif
 
 // First thing in main: descriptors 0, 1 and 2 that are closed are opened on
 // the null device, so that no file the program opens later takes the place
@@ -77,17 +163,14 @@ inline void StartReport()
     }
 #endif
 #ifdef CLI_REPORT_RECORDS_WRITES
-    const cookie_io_functions_t io = {nullptr, RecordedWrite, nullptr, nullptr};
-    FILE* recorded = fopencookie(nullptr, "w", io);
+    std::FILE* recorded = RecordingStream(Report().out);
     if (recorded == nullptr)
         return;
-    // Buffered as standard output is: by line on a terminal, else in blocks.
-    std::setvbuf(recorded, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
     std::fflush(stdout);
     stdout = recorded;
     // std::cout, and std::cerr's flush of it before each message, go the
     // same way, so the two streams keep their order in one file. Never
-    // freed: std::cout flushes through it up to the very end.
+    // closed or freed: std::cout flushes through it up to the very end.
     std::cout.rdbuf(new __gnu_cxx::stdio_sync_filebuf<char>(recorded));
 #endif
 }
@@ -97,14 +180,7 @@ inline void StartReport()
 inline bool FlushReport()
 {
     ReportState& s = Report();
-    errno = 0;
-    if (std::fflush(stdout) != 0 && s.reason == 0)
-        s.reason = errno != 0 ? errno : EIO;
-    // Where writes are not recorded, a buffer that failed as it filled was
-    // dropped with its errno.
-    if (std::ferror(stdout) && s.reason == 0)
-        s.reason = EIO;
-    return s.reason == 0 && !s.closedAtStart;
+    return FlushRecorded(stdout, s.out) && !s.closedAtStart;
 }
 
 // After the last write: true when the whole report reached standard output;
@@ -115,7 +191,7 @@ inline bool ReportWritten(const char* program)
         return true;
     const ReportState& s = Report();
     std::fprintf(stderr, "%s: standard output: %s\n", program,
-                 std::strerror(s.closedAtStart ? EBADF : s.reason));
+                 std::strerror(s.closedAtStart ? EBADF : s.out.reason));
     return false;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -487,10 +490,18 @@ const Case kCases[] = {
     {"EmptyParameterString", Where::Scratch, {"--model", "{rx}", "--bits", "200", "--params", ""},
      0, Outcome::Ran, {},
      {"unable to initialize the parameter xboost", "AMI_Close returned 1\n"}},
-    // A device that takes no byte: the run is made, the file is not.
+    // A device that takes no byte: the run is made, the file is not, and
+    // the system's reason is given, whether the first write fails part way
+    // through or (a file smaller than a stream's buffer) only at the close.
     {"WriteThatFailsPartWay", Where::Scratch,
      {"--model", "{rx}", "--bits", "200", "--wave-csv", "/dev/full"},
-     1, Outcome::Ran, {"amihost: cannot write /dev/full: a write failed\n"},
+     1, Outcome::Ran,
+     {std::string("amihost: cannot write /dev/full: ") + std::strerror(ENOSPC) + "\n"},
+     {"clock phase against", "AMI_Close returned 1\n"}},
+    {"WriteThatFailsAtTheClose", Where::Scratch,
+     {"--model", "{rx}", "--bits", "50", "--clock-csv", "/dev/full"},
+     1, Outcome::Ran,
+     {std::string("amihost: cannot write /dev/full: ") + std::strerror(ENOSPC) + "\n"},
      {"clock phase against", "AMI_Close returned 1\n"}},
     // A device is no file another output or a library could be.
     {"TwoOutputsToTheNullDevice", Where::Scratch,
@@ -862,6 +873,165 @@ TEST(AmihostOutputs, OutputTheSystemRefusesEndsTheRunBeforeAnyModel)
             EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
         }
     }
+}
+
+// The three CSVs of a run, each with the words its line in the report uses.
+struct CsvOutput {
+    const char* option;
+    const char* name;
+    const char* what;
+};
+const CsvOutput kCsvOutputs[] = {{"--wave-csv", "wave.csv", "waveform"},
+                                 {"--clock-csv", "clock.csv", "clock times"},
+                                 {"--impulse-csv", "impulse.csv", "impulse response"}};
+
+// A chained run that writes the three CSVs, each far larger than a stream's
+// buffer and than the small file system below.
+std::vector<std::string> ChainedRun()
+{
+    return {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY, "--aggressors", "1", "--bits",
+            "2000"};
+}
+
+// Each CSV in turn written where the disk cannot hold it (at gives its path,
+// as the command line names it), the other two in dir: the run ends with
+// exit status 1 and, after what the models wrote to stderr, one line that
+// names the file and the system's reason for a full disk; its report is the
+// one of a run whose files were all written, less the line that says the
+// file was written; the other two files are written whole. What the disk
+// took of the file is the start of it, left in place.
+void ExpectCsvTheDiskCannotHold(const fs::path& dir,
+                                const std::function<std::string(const char* name)>& at,
+                                size_t diskBytes)
+{
+    std::vector<std::string> args = ChainedRun();
+    for (const CsvOutput& csv : kCsvOutputs) {
+        fs::remove(dir / csv.name);
+        args.insert(args.end(), {csv.option, csv.name});
+    }
+    const Result whole = RunHost(dir, args);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::map<std::string, std::string> made;
+    for (const CsvOutput& csv : kCsvOutputs) {
+        made[csv.name] = ReadFile(dir / csv.name);
+        // Larger than the disk and than a stream's buffer: the first write
+        // that fails is one in the middle of the run, whose errno the C
+        // library drops with the buffer.
+        ASSERT_GT(made[csv.name].size(), std::max<size_t>(diskBytes, 32 * 1024)) << csv.name;
+        ASSERT_NE(whole.out.find(std::string(csv.what) + " written to " + csv.name + "\n"),
+                  std::string::npos);
+    }
+    const std::string reason = std::strerror(ENOSPC);
+    for (const CsvOutput& full : kCsvOutputs) {
+        const std::string path = at(full.name);
+        SCOPED_TRACE(std::string(full.option) + " " + path);
+        args = ChainedRun();
+        for (const CsvOutput& csv : kCsvOutputs) {
+            fs::remove(dir / csv.name);
+            args.insert(args.end(), {csv.option, &csv == &full ? path : csv.name});
+        }
+        const Result r = RunHost(dir, args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, whole.err + "amihost: cannot write " + path + ": " + reason + "\n");
+        std::string out = whole.out;
+        const std::string written = std::string(full.what) + " written to " + full.name + "\n";
+        out.erase(out.find(written), written.size());
+        EXPECT_EQ(r.out, out);
+        for (const CsvOutput& csv : kCsvOutputs)
+            if (&csv != &full) {
+                EXPECT_TRUE(ReadFile(dir / csv.name) == made[csv.name]) << csv.name << " differs";
+            }
+        if (diskBytes == 0)
+            continue; // a device keeps nothing
+        const std::string kept = ReadFile(dir / path);
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_LE(kept.size(), diskBytes);
+        EXPECT_TRUE(made[full.name].compare(0, kept.size(), kept) == 0)
+            << "what the disk took is not the start of the file";
+        fs::remove(dir / path);
+    }
+}
+
+// The full device takes no byte: every write fails for want of space.
+TEST(AmihostOutputs, CsvOnTheFullDeviceNamesTheReason)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    const fs::path dir = TheScratch().dir() / "device";
+    fs::create_directories(dir);
+    ExpectCsvTheDiskCannotHold(dir, [](const char*) { return std::string("/dev/full"); }, 0);
+}
+
+// A file system of a few pages mounted over a folder, in a mount namespace
+// of this test's process alone, so that nothing stays mounted wherever the
+// test ends; going, it unmounts it and returns to the namespace the process
+// began in. why() says why there is none.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const fs::path& dir, size_t bytes)
+    {
+        if (geteuid() != 0) {
+            m_why = "not run as root: mounting a file system needs the superuser";
+            return;
+        }
+        m_home = open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        m_cwd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_home < 0 || m_cwd < 0) {
+            m_why = std::string("cannot open this process's mount namespace or folder: ") +
+                    std::strerror(errno);
+            return;
+        }
+        if (unshare(CLONE_NEWNS) != 0) {
+            m_why = std::string("no mount namespace of its own: ") + std::strerror(errno);
+            return;
+        }
+        m_unshared = true;
+        // Nothing mounted here may reach the namespace the process began in.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            m_why = std::string("mounts not made private: ") + std::strerror(errno);
+            return;
+        }
+        fs::create_directories(dir);
+        const std::string size = "size=" + std::to_string(bytes);
+        if (mount("amihost_tests", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, size.c_str()) != 0) {
+            m_why = std::string("a tmpfs cannot be mounted: ") + std::strerror(errno);
+            return;
+        }
+        m_dir = dir;
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    ~SmallFileSystem()
+    {
+        if (!m_dir.empty() && umount2(m_dir.c_str(), 0) != 0)
+            ADD_FAILURE() << "cannot unmount " << m_dir << ": " << std::strerror(errno);
+        // Joining a namespace moves the process to its root folder.
+        if (m_unshared && (setns(m_home, CLONE_NEWNS) != 0 || fchdir(m_cwd) != 0))
+            ADD_FAILURE() << "cannot return to the mount namespace: " << std::strerror(errno);
+        for (const int fd : {m_home, m_cwd})
+            if (fd >= 0)
+                close(fd);
+    }
+    const std::string& why() const { return m_why; }
+
+private:
+    fs::path m_dir;
+    std::string m_why;
+    int m_home = -1, m_cwd = -1;
+    bool m_unshared = false;
+};
+
+// A disk that fills part way through the file, as a real one does.
+TEST(AmihostOutputs, CsvOnAFullFileSystemNamesTheReason)
+{
+    const fs::path dir = TheScratch().dir() / "small";
+    fs::create_directories(dir);
+    const size_t bytes = 16 * 1024;
+    const SmallFileSystem disk(dir / "full", bytes);
+    if (!disk.why().empty())
+        GTEST_SKIP() << "no small file system to fill: " << disk.why();
+    ExpectCsvTheDiskCannotHold(
+        dir, [](const char* name) { return "full/" + std::string(name); }, bytes);
 }
 
 } // namespace

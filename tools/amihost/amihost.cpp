@@ -614,24 +614,32 @@ private:
 };
 
 // A CSV file the run writes as it goes, into the output opened for it before
-// the run. One that cannot be written is named on stderr and makes the exit
-// status 1; the run goes on without it.
+// the run. One that cannot be written is named on stderr with the system's
+// reason and makes the exit status 1; the run goes on without it.
 class CsvFile {
 public:
-    CsvFile(const std::string& path, amihost::OutputFile& output) : m_path(path)
+    CsvFile(const std::string& path, amihost::OutputFile& output) : m_path(path), m_output(output)
     {
         if (!path.empty() && !(m_file = output.Begin()))
-            Fail(std::strerror(errno));
+            Fail(errno);
     }
     CsvFile(const CsvFile&) = delete;
     CsvFile& operator=(const CsvFile&) = delete;
     ~CsvFile()
     {
         if (m_file)
-            std::fclose(m_file);
+            m_output.End();
     }
 
     FILE* get() const { return m_file; }
+
+    // After each batch of rows: where the reason of a failed write is not
+    // recorded as it happens, errno still holds it now.
+    void Wrote()
+    {
+        if (m_file)
+            m_output.Wrote();
+    }
 
     // Closes the file and says what it holds; false if it was asked for and
     // not written whole.
@@ -639,11 +647,9 @@ public:
     {
         if (!m_file)
             return m_path.empty(); // one that could not be opened was named then
-        const bool written = !std::ferror(m_file);
-        const bool closed = std::fclose(m_file) == 0;
         m_file = nullptr;
-        if (!written || !closed) {
-            Fail("a write failed");
+        if (const int reason = m_output.End()) {
+            Fail(reason);
             return false;
         }
         std::printf("%s written to %s\n", what, m_path.c_str());
@@ -651,11 +657,13 @@ public:
     }
 
 private:
-    void Fail(const char* why)
+    void Fail(int reason)
     {
-        std::fprintf(stderr, "amihost: cannot write %s: %s\n", m_path.c_str(), why);
+        std::fprintf(stderr, "amihost: cannot write %s: %s\n", m_path.c_str(),
+                     std::strerror(reason));
     }
     std::string m_path;
+    amihost::OutputFile& m_output;
     FILE* m_file = nullptr;
 };
 
@@ -893,6 +901,7 @@ int Run(int argc, char** argv)
                     std::fprintf(f, ",%.12e,%.12e", channel[k * rows + n], impulse[k * rows + n]);
                 std::fprintf(f, "\n");
             }
+            csv.Wrote();
         }
         if (!csv.Close("impulse response"))
             status = 1;
@@ -907,8 +916,10 @@ int Run(int argc, char** argv)
         CsvFile waveCsv(o.waveCsv, files.wave()), clockCsv(o.clockCsv, files.clock());
         if (FILE* f = waveCsv.get())
             std::fprintf(f, "sample,time,input,output\n");
+        waveCsv.Wrote();
         if (FILE* f = clockCsv.get())
             std::fprintf(f, "index,time\n");
+        clockCsv.Wrote();
 
         long calls = 0, failed = 0;
         for (long start = 0, len = 0; start < s.total; start += len) {
@@ -948,10 +959,12 @@ int Run(int argc, char** argv)
                     std::fprintf(f, "%zu,%.12e\n", clock.count(), times[k]);
                 clock.Add(times[k]);
             }
+            clockCsv.Wrote();
             if (FILE* f = waveCsv.get())
                 for (long i = 0; i < len; ++i)
                     std::fprintf(f, "%ld,%.12e,%.9e,%.9e\n", start + i, (start + i) * ts, input[i],
                                  output[i]);
+            waveCsv.Wrote();
         }
         std::printf("AMI_GetWave: %ld calls of up to %ld samples, %ld failed\n", calls, o.block, failed);
         if (failed)

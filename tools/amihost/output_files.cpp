@@ -70,7 +70,6 @@ int CutShort(int fd)
     return (st.st_mode & _S_IFREG) && _chsize(fd, 0) != 0 ? errno : 0;
 }
 
-FILE* StreamOf(int fd) { return _fdopen(fd, "w"); }
 void CloseOutput(int fd) { _close(fd); }
 
 int FollowToMissing(std::string&) { return 0; }
@@ -106,7 +105,6 @@ int CutShort(int fd)
     return S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0 ? errno : 0;
 }
 
-FILE* StreamOf(int fd) { return fdopen(fd, "w"); }
 void CloseOutput(int fd) { close(fd); }
 
 // Follows the links of a name whose file is not there (stat says ENOENT) to
@@ -201,6 +199,8 @@ std::string CheckOutput(const std::string& path, FileKey& key)
 
 OutputFile::~OutputFile()
 {
+    if (m_stream)
+        End();
     if (m_fd < 0)
         return;
     CloseOutput(m_fd);
@@ -237,10 +237,27 @@ FILE* OutputFile::Begin()
         errno = code;
         return nullptr;
     }
-    FILE* stream = StreamOf(m_fd);
-    if (stream)
+    m_written = cli::WriteRecord();
+    m_written.fd = m_fd;
+    m_stream = cli::RecordingStream(m_written);
+    if (m_stream)
         m_fd = -1; // the stream's now, and the file the run's output
-    return stream;
+    return m_stream;
+}
+
+void OutputFile::Wrote()
+{
+    if (m_stream)
+        cli::KeepWriteFailure(m_stream, m_written);
+}
+
+int OutputFile::End()
+{
+    if (!m_stream)
+        return EBADF;
+    const int reason = cli::CloseRecorded(m_stream, m_written);
+    m_stream = nullptr;
+    return reason;
 }
 
 #ifdef _WIN32

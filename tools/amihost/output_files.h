@@ -4,6 +4,8 @@
 // output.
 #pragma once
 
+#include "report_output.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,14 +53,26 @@ public:
     // Empty, or why path cannot be opened for writing, in the system's words.
     std::string Open(const std::string& path);
 
-    // Cuts the file short and hands it over as a stream, which the caller
-    // closes; null, with errno set, when that fails.
+    // Cuts the file short and hands it over as a stream, which End closes;
+    // null, with errno set, when that fails.
     FILE* Begin();
 
+    // Straight after a batch of writes to the stream of Begin, where the C
+    // library does not let each write be recorded: keeps the reason of a
+    // failed write among them for End.
+    void Wrote();
+
+    // Closes the stream of Begin: 0 when everything written to it reached
+    // the file, else why not, from the write that failed first ("No space
+    // left on device" on a full disk).
+    int End();
+
 private:
-    int m_fd = -1;         // open, not yet handed over
-    bool m_made = false;   // made by this run
-    std::string m_madeAs;  // the name it was made under (after its links)
+    int m_fd = -1;                // open, not yet handed over
+    bool m_made = false;          // made by this run
+    std::string m_madeAs;         // the name it was made under (after its links)
+    FILE* m_stream = nullptr;     // from Begin to End
+    cli::WriteRecord m_written;   // the stream's descriptor and its first failure
 };
 
 // A file the process has mapped: the program itself and every library the

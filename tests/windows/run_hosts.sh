@@ -50,6 +50,16 @@ for refusal in "--wave-csv veskaro.DLL" "--clock-csv .\\Veskaro.dll" \
     >>"$out/host_refusals.win.out" 2>&1 || status=$?
   echo "exit $status" >>"$out/host_refusals.win.out"
 done
+# A CSV the disk cannot hold (Wine's full device takes no byte): the last
+# line on stderr and the status, for each of the three outputs.
+: >"$out/host_full.win.out"
+for option in --wave-csv --clock-csv --impulse-csv; do
+  status=0
+  "$wine" "$win/tools/amihost/amihost.exe" --model Veskaro.dll --bits 200 "$option" /dev/full \
+    >/dev/null 2>"$out/host_full.win.err" || status=$?
+  tail -n 1 "$out/host_full.win.err" >>"$out/host_full.win.out"
+  echo "exit $status" >>"$out/host_full.win.out"
+done
 # A module the process has loaded that opens for writing (a DLL of Wine's,
 # which maps its own code): refused once the libraries are loaded, and left
 # as it was.

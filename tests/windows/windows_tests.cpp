@@ -473,6 +473,15 @@ TEST(WindowsRuns, AmihostRefusesAnOutputThatIsAnotherFile)
               "exit 2\n");
 }
 
+// A CSV whose writes fail for want of space is named with the reason the
+// Windows C library gives the write that failed (in its words, which are
+// glibc's too), not only that one failed; the run ends with status 1.
+TEST(WindowsRuns, AmihostNamesWhyACsvCannotBeWritten)
+{
+    const std::string line = "amihost: cannot write /dev/full: No space left on device\nexit 1\n";
+    EXPECT_EQ(Unix(ReadFile(kOut + "/host_full.win.out")), line + line + line);
+}
+
 // A module the process has loaded, found among the process's modules once the
 // libraries are loaded, under whatever name Windows gives it.
 TEST(WindowsRuns, AmihostRefusesAnOutputThatIsALoadedModule)

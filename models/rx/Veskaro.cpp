@@ -315,11 +315,40 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
 
     const int64_t limit =
         static_cast<int64_t>(std::floor(static_cast<double>(wave_size) / c->iSamplesPerBit)) + 3;
-    if (clock_times) {
-        const size_t first = static_cast<uint64_t>(limit) >= n ? 0 : n - static_cast<size_t>(limit);
+    const size_t first = static_cast<uint64_t>(limit) >= n ? 0 : n - static_cast<size_t>(limit);
+
+    // Finite input can still give output that is not finite: a clock time is
+    // a sample count times the sample interval, which passes DBL_MAX on a long
+    // enough run at a huge interval, and a sustained input near DBL_MAX
+    // overflows the CTLE's state, whose NaN then reaches every later sample.
+    // Such a call is a failure. The wave keeps what the model computed (every
+    // sample ran; the state has moved past the block), the clock array only
+    // the terminator, so a host that ignores the 0 sees no clock time that
+    // is not finite. Only the clock times that would be copied are looked at.
+    const long badSample = FirstNotFinite(wave, wave_size);
+    const long badTime = badSample < 0 && clock_times
+                             ? FirstNotFinite(times + first, static_cast<long>(n - first))
+                             : -1;
+    if (badSample >= 0 || badTime >= 0) {
+        try {
+            const std::string what =
+                badSample >= 0 ? "sample " + std::to_string(badSample) + " of the block is " +
+                                     NotFiniteText(wave[badSample])
+                               : "clock time " + std::to_string(badTime) + " of the block is " +
+                                     NotFiniteText(times[first + badTime]);
+            AppendLater(c, "The IBIS-AMI model, usb3_rx, computed a value that is not finite in "
+                           "AMI_GetWave: " +
+                               what + ". ");
+        } catch (...) {
+            // No memory for the line: the call fails all the same.
+        }
+        Terminate(clock_times);
+        return 0;
+    }
+
+    if (clock_times)
         for (size_t j = first; j < n; ++j)
             clock_times[j - first] = times[j];
-    }
     return result;
 }
 

@@ -1,9 +1,12 @@
 // Time steps at the far ends of the double range, as a host sees them: a bit
 // time and sample interval for which the receiver's filters would not be
 // finite are refused by AMI_Init with the reason, and the handle then runs
-// nothing; the time steps a host program allows at its limits run finite.
+// nothing; the time steps a host program allows at its limits run finite;
+// and at a huge interval the call whose clock times would pass DBL_MAX is
+// refused by AMI_GetWave.
 #include "rx_library.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <sstream>
@@ -179,3 +182,128 @@ TEST(RxTimeStep, RefusedHandlesCloseWithoutLeaks)
         ASSERT_EQ(lib.close(h), 1);
     }
 }
+
+namespace {
+
+const char* const kComputedNotFinite =
+    "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
+
+// One AMI_GetWave call of a run and what it must give: result 1 with every
+// clock time finite, or result 0 naming the first clock time that is not.
+struct Call {
+    size_t size;
+    long refusedAt; // entry of the call's clock list named on the 0, or -1
+    size_t times;   // for a call that runs: the number of clock times
+    double last;    // and the last of them
+};
+
+struct OverflowCase {
+    const char* name;
+    double bitTime, sampleInterval;
+    std::vector<Call> calls;
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+
+class ClockTimeOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+} // namespace
+
+// At a huge sample interval the clock times, n Ts for an edge at sample n,
+// pass DBL_MAX within a few thousand samples. The call that would hand out
+// such a time returns 0 with the line naming it, and the clock array holds
+// only the terminator. The wave is what the model computed: the same, to the
+// bit, as on a twin handle given no clock array, for which nothing that is not
+// finite is handed out and every call returns 1.
+TEST_P(ClockTimeOverflow, IsRefusedWithTheFirstTimeNamed)
+{
+    const OverflowCase& c = GetParam();
+    for (const Corner& corner : kCorners) {
+        SCOPED_TRACE(corner.params);
+        Session s(corner.params, c.bitTime, c.sampleInterval);
+        Session twin(corner.params, c.bitTime, c.sampleInterval);
+        ASSERT_EQ(s.initResult, 1) << s.Message();
+        ASSERT_EQ(twin.initResult, 1) << twin.Message();
+        const char* const text = s.msg;
+        std::string expected = s.Message();
+
+        size_t total = 0;
+        for (const Call& call : c.calls)
+            total += call.size;
+        const std::vector<double> given = Data(total);
+        size_t off = 0;
+        for (size_t k = 0; k < c.calls.size(); ++k) {
+            const Call& call = c.calls[k];
+            SCOPED_TRACE("call " + std::to_string(k));
+            std::vector<double> wave(given.begin() + off, given.begin() + off + call.size);
+            std::vector<double> twinWave = wave;
+            std::vector<double> clock(call.size + 2, -7.0);
+            const long result =
+                s.lib.getWave(wave.data(), static_cast<long>(call.size), clock.data(), nullptr,
+                              s.handle);
+            EXPECT_EQ(twin.lib.getWave(twinWave.data(), static_cast<long>(call.size), nullptr,
+                                       nullptr, twin.handle),
+                      1);
+            EXPECT_EQ(wave, twinWave);
+            for (size_t i = 0; i < wave.size(); ++i)
+                ASSERT_TRUE(std::isfinite(wave[i])) << "sample " << i;
+
+            if (call.refusedAt >= 0) {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(clock[0], -1.0);
+                EXPECT_EQ(std::count(clock.begin() + 1, clock.end(), -7.0),
+                          static_cast<long>(clock.size()) - 1)
+                    << "more than the terminator was written";
+                expected += std::string(kComputedNotFinite) + "clock time " +
+                            std::to_string(call.refusedAt) + " of the block is inf. ";
+            } else {
+                EXPECT_EQ(result, 1);
+                const auto end = std::find(clock.begin(), clock.end(), -1.0);
+                ASSERT_NE(end, clock.end()) << "no terminator";
+                EXPECT_EQ(static_cast<size_t>(end - clock.begin()), call.times);
+                for (auto t = clock.begin(); t != end; ++t)
+                    EXPECT_TRUE(std::isfinite(*t)) << *t;
+                if (end != clock.begin()) {
+                    EXPECT_DOUBLE_EQ(end[-1], call.last);
+                }
+            }
+            EXPECT_EQ(s.msg, text);
+            EXPECT_EQ(s.Message(), expected);
+            off += call.size;
+        }
+    }
+}
+
+// At these steps the CTLE passes nothing of +-0.4 data that the phase
+// detector could see, so the VCO runs free: its phase advances 2 pi Ts /
+// bit time per sample, pi at two samples per bit, so its output is +1 on
+// even samples and -1 on odd ones, and the timer records a rising edge at
+// every even sample n >= 2, at time (n - 1) Ts + Ts = n Ts. At three samples
+// per bit the output is 1, -0.5, -0.5, ... and the edges fall on multiples
+// of 3. Each list fits under the copy limit floor(size / samples per bit) + 3,
+// so entry j of the call's list is clock_times[j].
+//
+// n Ts <= DBL_MAX = 1.7976931e308 holds up to n = 3595 for Ts = 5e304
+// (DBL_MAX / Ts = 3595.39), so the first edge past it is at n = 3596 at two
+// samples per bit (3596 Ts = 1.798e308 exceeds DBL_MAX by 2.3e304, far more
+// than the half unit in the last place, about 1e292, that would round it
+// back) and at n = 3597 at three; for Ts = 1e305 the bound is n = 1797
+// (DBL_MAX / Ts = 1797.69) and the first edge past it n = 1798.
+INSTANTIATE_TEST_SUITE_P(
+    RxTimeStep, ClockTimeOverflow,
+    ::testing::Values(
+        // Edges n = 2, 4, ..., 8190: entry j at n = 2 (j + 1); n = 3596 is
+        // entry 1797. The next call's first edge (n = 8192) is past already.
+        OverflowCase{"TwoSamplesPerBit", 1e305, 5e304, {{8192, 1797, 0, 0}, {8192, 0, 0, 0}}},
+        // The first call's edges n = 2 .. 2046 are all finite: 1023 of them,
+        // the last 2046 Ts = 1.023e308. The second call's edges start at
+        // n = 2048, entry j at n = 2048 + 2 j, so n = 3596 is entry 774.
+        OverflowCase{"PastDblMaxInTheSecondCall",
+                     1e305,
+                     5e304,
+                     {{2048, -1, 1023, 2046 * 5e304}, {2048, 774, 0, 0}, {2048, 0, 0, 0}}},
+        // Edges n = 3, 6, ..., entry j at n = 3 (j + 1): n = 3597 is entry 1198.
+        OverflowCase{"ThreeSamplesPerBit", 1.5e305, 5e304, {{8192, 1198, 0, 0}}},
+        // Ts = 1e305: entry j at n = 2 (j + 1), n = 1798 is entry 898.
+        OverflowCase{"LargerInterval", 2e305, 1e305, {{4096, 898, 0, 0}}}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });

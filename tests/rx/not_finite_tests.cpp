@@ -2,9 +2,12 @@
 // refuse it: result 0, the block and the clock array left as given but for
 // the terminator, one line naming the sample added to the AMI_Init text, and
 // the model's state untouched, so that the next finite block comes out bit for
-// bit as on a handle that never saw the bad one.
+// bit as on a handle that never saw the bad one. And finite input that the
+// filter turns into NaN: refused after it ran, with the sample named.
 #include "rx_library.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -262,3 +265,113 @@ TEST(RxNotFinite, EarlierChecksComeFirst)
     EXPECT_EQ(Library::Get().getWave(wave.data(), 16, clock.data(), nullptr, nullptr), 0);
     EXPECT_EQ(clock[0], -1.0);
 }
+
+namespace {
+
+const char* const kComputedNotFinite =
+    "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
+
+struct HugeInputCase {
+    const char* name;
+    double bitTime, sampleInterval;
+    // NRZ of a PRBS-7 at +-amplitude, one bit per bit time, no low-pass.
+    double amplitude;
+    // The sizes of the calls that give it to one handle.
+    std::vector<size_t> calls;
+};
+
+void PrintTo(const HugeInputCase& c, std::ostream* os) { *os << c.name; }
+
+class HugeInput : public ::testing::TestWithParam<HugeInputCase> {};
+
+} // namespace
+
+// Finite input near DBL_MAX, held, overflows the CTLE's state, and from then
+// on the samples that come out are NaN (the tanh stage's output is bounded,
+// so NaN is the only value that is not finite it can give). Whatever a call
+// gives back, the rule holds: result 1 only with every sample and clock time
+// finite; otherwise 0, the line naming the first sample that is not finite in
+// what the wave now holds (the samples as the model computed them), and the
+// clock array holding only the terminator. The state keeps its NaN, so a
+// block of ordinary data after it is refused from its first sample.
+TEST_P(HugeInput, NeverGivesOneWithOutputThatIsNotFinite)
+{
+    const HugeInputCase& c = GetParam();
+    Session s(kParams, c.bitTime, c.sampleInterval);
+    ASSERT_EQ(s.initResult, 1) << s.Message();
+    const char* const text = s.msg;
+    std::string expected = s.Message();
+
+    // Ordinary data before the huge input, which runs, and after it.
+    std::vector<size_t> calls = {1500};
+    calls.insert(calls.end(), c.calls.begin(), c.calls.end());
+    calls.push_back(1000);
+    size_t total = 0;
+    for (size_t n : c.calls)
+        total += n;
+    // Built here rather than by rxtest::Nrz, whose low-pass steps by
+    // amp - y and so passes DBL_MAX at these amplitudes.
+    const size_t perBit = static_cast<size_t>(c.bitTime / c.sampleInterval + 0.5);
+    const std::vector<int> bits = rxtest::Prbs7(total / perBit + 1);
+    std::vector<double> given(Stimulus().begin(), Stimulus().begin() + 1500);
+    for (size_t i = 0; i < total; ++i)
+        given.push_back(bits[i / perBit] ? c.amplitude : -c.amplitude);
+    given.insert(given.end(), Stimulus().begin() + 1500, Stimulus().begin() + 2500);
+
+    size_t off = 0;
+    long refused = 0, lastFirst = -1;
+    for (size_t k = 0; k < calls.size(); ++k) {
+        SCOPED_TRACE("call " + std::to_string(k));
+        const size_t n = calls[k];
+        std::vector<double> wave(given.begin() + off, given.begin() + off + n);
+        std::vector<double> clock(n + 2, kUnset);
+        const long result =
+            s.lib.getWave(wave.data(), static_cast<long>(n), clock.data(), nullptr, s.handle);
+        off += n;
+
+        const auto bad = std::find_if(wave.begin(), wave.end(),
+                                      [](double v) { return !std::isfinite(v); });
+        lastFirst = bad == wave.end() ? -1 : static_cast<long>(bad - wave.begin());
+        if (k == 0) {
+            EXPECT_EQ(lastFirst, -1) << "the ordinary data before";
+        }
+        if (lastFirst < 0) {
+            EXPECT_EQ(result, 1);
+            const auto end = std::find(clock.begin(), clock.end(), -1.0);
+            EXPECT_NE(end, clock.end()) << "no terminator";
+            for (auto t = clock.begin(); t != end; ++t)
+                EXPECT_TRUE(std::isfinite(*t)) << *t;
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(result, 0) << "sample " << lastFirst << " is " << *bad;
+        EXPECT_TRUE(std::isnan(*bad)) << *bad;
+        std::vector<double> expectedClock(n + 2, kUnset);
+        expectedClock[0] = -1.0;
+        EXPECT_TRUE(SameBits(clock, expectedClock)) << "more than the terminator was written";
+        // Spelled "nan" whatever the NaN's sign, where glibc's printf would
+        // write "-nan" for the one that the filter gives. The same line
+        // straight after itself is not added again.
+        const std::string line = std::string(kComputedNotFinite) + "sample " +
+                                 std::to_string(lastFirst) + " of the block is nan. ";
+        if (!EndsWith(expected, line))
+            expected += line;
+        EXPECT_EQ(s.Message(), expected);
+        EXPECT_EQ(s.msg, text);
+    }
+    EXPECT_GE(refused, 2) << "the input did not overflow the filter";
+    EXPECT_EQ(lastFirst, 0) << "the ordinary block after the overflow";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RxNotFinite, HugeInput,
+    ::testing::Values(
+        HugeInputCase{"NearDblMax", kBitTime, kTs, 1e308, {4096}},
+        HugeInputCase{"AtDblMax", kBitTime, kTs, std::numeric_limits<double>::max(), {4096}},
+        // Calls of a few samples: each one is held to the rule on its own.
+        HugeInputCase{"InShortCalls", kBitTime, kTs, 1e308, {1, 2, 3, 5, 7, 11, 13, 512}},
+        // A huge time step, where the VCO's phase overflows as well; that
+        // only stops the clock edges (RxClockRecovery in
+        // host_interface_tests.cpp).
+        HugeInputCase{"HugeTimeStep", 1e300, 1e299, 1e307, {4096}}),
+    [](const ::testing::TestParamInfo<HugeInputCase>& info) { return info.param.name; });

@@ -338,6 +338,48 @@ TEST(RxClockRecovery, LoopGainsAndEdgeTimesOnEverySample)
     EXPECT_GE(edges, 290u);
 }
 
+// At a huge sample interval one sizeable phase error is enough: the VCO's
+// phase step 2 pi Ts (5e8 e + ...) for Ts = 1e299 s passes DBL_MAX for an
+// error e above DBL_MAX / (2 pi 1e299 5e8) = 0.57, its phase turns infinite,
+// and cos and sin of it are NaN from then on. NaN never rises through zero, so the timer finds no
+// further edge: the clock lists hold only the terminator, and nothing that is
+// not finite reaches the clock times. The CTLE's output, all the wave
+// holds, does not depend on the loop. So every call returns 1 with every
+// value it hands out finite. Data of +-1e300 is what makes the tiny output
+// that the CTLE passes at this step large enough to change sign.
+TEST(RxClockRecovery, AVcoPhaseThatOverflowsStopsTheEdgesAndHandsOutNothingNotFinite)
+{
+    const double bitTime = 1e300, ts = 1e299;
+    Session s("(usb3_rx (xrx_process 0) (xboost 5))", bitTime, ts);
+    ASSERT_EQ(s.initResult, 1) << s.Message();
+    const std::string before = s.Message();
+    const usb3_rx& m = static_cast<AMIContainer*>(s.handle)->cMarlowindModel;
+    const std::vector<int> bits = rxtest::Prbs7(4 * 4096 / 31 + 1);
+
+    for (size_t call = 0; call < 4; ++call) {
+        SCOPED_TRACE(call);
+        // Bits of 31 samples against the loop's 10 samples per bit.
+        std::vector<double> wave(4096);
+        for (size_t i = 0; i < wave.size(); ++i)
+            wave[i] = bits[(call * 4096 + i) / 31] ? 1e300 : -1e300;
+        std::vector<double> clock(4096 + 2, -7.0);
+        ASSERT_EQ(s.lib.getWave(wave.data(), 4096, clock.data(), nullptr, s.handle), 1);
+        for (size_t i = 0; i < wave.size(); ++i)
+            ASSERT_TRUE(std::isfinite(wave[i])) << "sample " << i;
+        size_t k = 0;
+        for (; k < clock.size() && clock[k] != -1.0; ++k)
+            ASSERT_TRUE(std::isfinite(clock[k]) && clock[k] >= 0.0) << clock[k];
+        ASSERT_LT(k, clock.size()) << "no terminator";
+        // The calls after the first run wholly after the overflow.
+        ASSERT_FALSE(std::isfinite(m.CDR.VCO.m_Phase)) << "the VCO's phase stayed finite";
+        EXPECT_TRUE(std::isnan(m.clock[0]));
+        if (call > 0) {
+            EXPECT_EQ(k, 0u) << "an edge after the phase overflowed";
+        }
+    }
+    EXPECT_EQ(s.Message(), before);
+}
+
 TEST(RxGetWave, TwoHalfCallsEqualOneWholeCall)
 {
     const std::vector<double> input =

@@ -2,8 +2,10 @@
 # Builds everything and runs the main demonstration.
 set -euo pipefail
 cd "$(dirname "$0")"
-# The demonstration needs only CMake and g++: the tests (GoogleTest) and the
-# benchmarks (Google Benchmark) are left out of its build.
+# The demonstration needs only CMake, g++ and make: the tests (GoogleTest) and
+# the benchmarks (Google Benchmark) are left out of its build. Whichever of
+# those three is missing is installed first.
+bash cmake/install-deps.sh demo
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENRIX_TESTS=OFF -DQUENRIX_BENCH=OFF
 cmake --build build/release -j "$(nproc 2>/dev/null || echo 4)"
 # The transmitter shapes the channel's impulse responses (main column and one

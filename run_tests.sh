@@ -3,7 +3,9 @@
 # MinGW-w64, when it is installed), a warning-free optimised build whose tests
 # include the Windows DLLs' tests under Wine, the same tests under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets for a
-# bounded time. Exits non-zero on the first failure.
+# bounded time. Exits non-zero on the first failure. Whatever of the
+# compilers, libraries, MinGW-w64 and Wine the tests need and the machine lacks
+# is installed first (cmake/install-deps.sh).
 # The corpus tests read real IBIS files from ../shared/corpus/ibis beside the
 # checkout; IBIS_CORPUS=DIR bash run_tests.sh reads them from DIR instead.
 set -euo pipefail
@@ -15,6 +17,7 @@ if [ -n "${IBIS_CORPUS:-}" ]; then
   corpus=(-DIBIS_CORPUS="$(cd "$IBIS_CORPUS" && pwd)")
 fi
 cd "$(dirname "$0")"
+bash cmake/install-deps.sh tests
 jobs=$(nproc 2>/dev/null || echo 4)
 
 win32_dir= win64_dir=

@@ -5,14 +5,14 @@
 # usage: run_hosts.sh OUTDIR LINUX_AMI_DUMP LINUX_AMIHOST VESKARO_SO TOLVANE_SO
 #                     LINUX_FILE_SERVICES WIN32_BUILD_DIR
 # QUENRIX_WINE and QUENRIX_WINESERVER name the Wine to use (default wine and
-# wineserver).
+# wineserver). A Windows run that Wine did not carry to its end is run again
+# (wine_run.sh); one that fails twice is named, and the script exits 1.
 set -euo pipefail
-wine=${QUENRIX_WINE:-wine}
-wineserver=${QUENRIX_WINESERVER:-wineserver}
+source "$(dirname "$0")/wine_run.sh"
 out=$1 dump=$2 host=$3 rx_so=$4 tx_so=$5 files=$6 win=$7
 dlls=$win/models/windows
 mkdir -p "$out"
-rm -f "$out"/*.out "$out"/*.err
+rm -f "$out"/*.out "$out"/*.err "$out"/*.run "$out"/*.try1
 
 # The receiver drive of amihost: a short PRBS run in blocks, written exactly
 # enough to compare.
@@ -26,17 +26,34 @@ rm -rf "$out/files.linux" "$out/files.win"
 mkdir -p "$out/files.linux" "$out/files.win"
 "$files" "$out/files.linux" >"$out/files.linux.out" 2>"$out/files.linux.err"
 
-# One Wine server for all the Windows runs, stopped at the end.
-"$wineserver" -p -f >/dev/null 2>&1 &
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+wine_server_start
 # Wine finds a DLL named without a path in the current directory.
 cd "$dlls"
-"$wine" "$win/tests/windows/driver/ami_dump.exe" rx Veskaro.dll >"$out/dump_rx.win.out" 2>"$out/dump_rx.win.err"
-"$wine" "$win/tests/windows/driver/ami_dump.exe" tx Tolvane.dll >"$out/dump_tx.win.out" 2>"$out/dump_tx.win.err"
-"$wine" "$win/tools/amihost/amihost.exe" --model Veskaro.dll "${host_args[@]}" \
-  >"$out/host_rx.win.out" 2>"$out/host_rx.win.err"
-"$wine" "$win/tools/amihost/amihost.exe" --model Tolvane.dll --params "(usb3_tx)" \
-  >"$out/host_tx.win.out" 2>"$out/host_tx.win.err"
+# How each program ends a run of its own: its statuses, the last lines of its
+# report, the start of its own messages on standard error.
+dump_end=$'(^|\n)== close_null\nclose -?[0-9]+$'
+host_end=$'(^|\n)AMI_Close returned -?[0-9]+$'
+win_dump() { wine_run "$1" "$2" "0 2" "$dump_end" "(ami_dump: |usage: ami_dump)" \
+                      "$win/tests/windows/driver/ami_dump.exe" "${@:3}"; }
+win_host() { wine_run "$1" "$2" "0 1 2" "$host_end" "amihost: " \
+                      "$win/tools/amihost/amihost.exe" "${@:3}"; }
+# (A run that fails twice is counted in wine_faults; the script goes on to
+# the end, then fails.)
+win_dump "$out/dump_rx.win.out" "$out/dump_rx.win.err" rx Veskaro.dll || true
+win_dump "$out/dump_tx.win.out" "$out/dump_tx.win.err" tx Tolvane.dll || true
+win_host "$out/host_rx.win.out" "$out/host_rx.win.err" --model Veskaro.dll "${host_args[@]}" || true
+win_host "$out/host_tx.win.out" "$out/host_tx.win.err" --model Tolvane.dll --params "(usb3_tx)" || true
+# Both streams of one run in one file, its status after them, as the
+# refusals are compared.
+win_host_status() { # OUT ARGS...
+  local run=$1.run
+  if win_host "$run" "$run" "${@:2}"; then
+    cat "$run" >>"$1"
+    echo "exit $wine_status" >>"$1"
+  else
+    echo "did not run to its end" >>"$1"
+  fi
+}
 # The host's checks of its outputs, under the Windows rules for names: one
 # file whatever the case of its name or the way its folder is written. Each
 # is refused before anything is loaded; the status follows what it said.
@@ -44,11 +61,8 @@ cd "$dlls"
 for refusal in "--wave-csv veskaro.DLL" "--clock-csv .\\Veskaro.dll" \
                "--wave-csv a.csv --clock-csv .\\A.CSV" "--impulse-csv absent\\i.csv" \
                "--clock-csv ..\\..\\tools\\amihost\\amihost.exe"; do
-  status=0
   # shellcheck disable=SC2086 # each refusal is its words
-  "$wine" "$win/tools/amihost/amihost.exe" --model Veskaro.dll $refusal \
-    >>"$out/host_refusals.win.out" 2>&1 || status=$?
-  echo "exit $status" >>"$out/host_refusals.win.out"
+  win_host_status "$out/host_refusals.win.out" --model Veskaro.dll $refusal
 done
 # A CSV the disk cannot hold (Wine's full device takes no byte): the last
 # line on stderr and the status, for each of the three outputs.
@@ -65,10 +79,8 @@ done
 # as it was.
 system_dll="${WINEPREFIX:-$HOME/.wine}/drive_c/windows/system32/kernel32.dll"
 cp "$system_dll" "$out/kernel32.dll.before"
-status=0
-"$wine" "$win/tools/amihost/amihost.exe" --model Veskaro.dll \
-  --wave-csv 'C:\windows\system32\kernel32.dll' >"$out/host_loaded.win.out" 2>&1 || status=$?
-echo "exit $status" >>"$out/host_loaded.win.out"
+: >"$out/host_loaded.win.out"
+win_host_status "$out/host_loaded.win.out" --model Veskaro.dll --wave-csv 'C:\windows\system32\kernel32.dll'
 if cmp -s "$system_dll" "$out/kernel32.dll.before"; then
   echo "kernel32.dll unchanged" >>"$out/host_loaded.win.out"
 else
@@ -78,6 +90,11 @@ fi
 # The file services take the Windows form of the work directory (Wine's Z:
 # drive is the Unix root).
 windir="Z:$(printf '%s' "$out/files.win" | tr '/' '\\')"
-"$wine" "$win/tests/windows/driver/file_services.exe" "$windir" \
-  >"$out/files.win.out" 2>"$out/files.win.err"
+wine_run "$out/files.win.out" "$out/files.win.err" "0 2" $'(^|\n)reopen_bare_name: \\[-?[0-9]+\\]$' \
+         "(file_services: |usage: file_services)" "$win/tests/windows/driver/file_services.exe" "$windir" ||
+  true
 echo "host outputs written to $out"
+if [ "$wine_faults" -gt 0 ]; then
+  echo "$wine_faults of the Windows runs did not run to their end"
+  exit 1
+fi

@@ -40,6 +40,8 @@ has make || lack make make
 wine_ready=yes
 if [ "$mode" = tests ]; then
   has clang++ || lack clang++ clang
+  # The Windows checker's comparison rewrites paths with it.
+  has perl || lack perl perl
   any_file /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a ||
     lack "clang's libFuzzer runtime" libclang-rt-dev
   any_file /usr/include/gtest/gtest.h || lack GoogleTest libgtest-dev

@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # Everything a machine can have, by the words the cases use: the commands,
 # the files the script looks for, what dpkg knows, who runs it, and whether
 # the kernel starts 32-bit programs.
-all="cmake g++ make clang++ mingw32 wine gtest benchmark fuzzer wine32 i386 kernel32 apt root"
+all="cmake g++ make clang++ perl mingw32 wine gtest benchmark fuzzer wine32 i386 kernel32 apt root"
 declare -A command_of=([mingw32]=i686-w64-mingw32-g++ [mingw64]=x86_64-w64-mingw32-g++)
 declare -A file_of=(
   [gtest]=usr/include/gtest/gtest.h
@@ -58,7 +58,7 @@ check() {
   : >"$log"
   ln -s "$real_env" "$bin/env"
   has() { [[ $words == *" $1 "* ]]; }
-  for w in cmake g++ make clang++ mingw32 mingw64 wine; do
+  for w in cmake g++ make clang++ perl mingw32 mingw64 wine; do
     has "$w" && standin "${command_of[$w]:-$w}" "exit 0"
   done
   for w in "${!file_of[@]}"; do
@@ -106,7 +106,7 @@ check "all there, 64-bit Wine where 32-bit cannot start" tests "all -kernel32 mi
 check "demo: all it needs" demo "cmake g++ make apt root" 0 ""
 
 # Each missing piece asks for its own packages, after an update.
-for c in "cmake:cmake" "g++:g++" "make:make" "clang++:clang" "fuzzer:libclang-rt-dev" \
+for c in "cmake:cmake" "g++:g++" "make:make" "clang++:clang" "perl:perl" "fuzzer:libclang-rt-dev" \
          "gtest:libgtest-dev" "benchmark:libbenchmark-dev" "mingw32:g++-mingw-w64-i686"; do
   check "missing ${c%%:*}" tests "all -${c%%:*}" 0 "probe
 $update
@@ -130,13 +130,13 @@ check "32-bit programs cannot start, only wine64 missing" tests "all -kernel32 m
 $update
 $install wine64"
 
-# A fresh machine: one update, then the 32-bit set, then what the probe
-# finds missing.
-check "fresh machine" tests "apt root kernel32" 0 "dpkg --add-architecture i386
+# A fresh machine (perl comes with the base system): one update, then the
+# 32-bit set, then what the probe finds missing.
+check "fresh machine" tests "apt root kernel32 perl" 0 "dpkg --add-architecture i386
 $update
 $install cmake g++ make clang libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
 probe"
-check "fresh machine, no 32-bit" tests "apt root" 0 "dpkg --add-architecture i386
+check "fresh machine, no 32-bit" tests "apt root perl" 0 "dpkg --add-architecture i386
 $update
 $install cmake g++ make clang libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
 probe

@@ -36,6 +36,8 @@ wine_ended() { # OUT ERR STATUSES END OWN
 wine_run() {
   local out=$1 err=$2 statuses=$3 end=$4 own=$5 try
   shift 5
+  # Standard input from /dev/null: the callers' loops read their lists there,
+  # and the programs Wine starts beside the first run keep what it inherits.
   for try in 1 2; do
     wine_status=0
     if [ "$out" = "$err" ]; then
@@ -58,9 +60,19 @@ wine_run() {
   return 1
 }
 
-# One Wine server for all the runs of a script, up before the first run and
-# stopped when the script ends.
+# One Wine server for all the runs of a script, listening before the first
+# run and stopped when the script ends. A server started in the background
+# without waiting can lose the start to the first run (seen under load); that
+# run then starts one of its own, which Debian's wineserver makes go down soon
+# after no Windows program runs (-p0), and a run whose server goes away ends
+# with status 0 and no output. `wineserver -p` returns once its server
+# listens; one already there for this prefix (left by a stopped run) is
+# stopped first.
 wine_server_start() {
-  "$wineserver" -p -f >/dev/null 2>&1 &
-  trap '"$wineserver" -k 2>/dev/null || true' EXIT
+  "$wineserver" -k >/dev/null 2>&1 || true
+  if ! "$wineserver" -p >/dev/null 2>&1; then
+    echo "WINE FAULT: $wineserver -p did not start a server for ${WINEPREFIX:-~/.wine}"
+    exit 1
+  fi
+  trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 }

@@ -54,7 +54,7 @@ if [ "$mode" = tests ]; then
     lack "32-bit Wine" wine wine32:i386
     if has dpkg; then
       add_i386=yes
-      while read -r arch; do [ "$arch" != i386 ] || add_i386=; done < <(dpkg --print-foreign-architectures)
+      for arch in $(dpkg --print-foreign-architectures); do [ "$arch" != i386 ] || add_i386=; done
     fi
   fi
 fi

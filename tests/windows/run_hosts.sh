@@ -68,11 +68,13 @@ done
 # line on stderr and the status, for each of the three outputs.
 : >"$out/host_full.win.out"
 for option in --wave-csv --clock-csv --impulse-csv; do
-  status=0
-  "$wine" "$win/tools/amihost/amihost.exe" --model Veskaro.dll --bits 200 "$option" /dev/full \
-    >/dev/null 2>"$out/host_full.win.err" || status=$?
-  tail -n 1 "$out/host_full.win.err" >>"$out/host_full.win.out"
-  echo "exit $status" >>"$out/host_full.win.out"
+  if win_host "$out/host_full.run" "$out/host_full.win.err" --model Veskaro.dll --bits 200 \
+              "$option" /dev/full; then
+    tail -n 1 "$out/host_full.win.err" >>"$out/host_full.win.out"
+    echo "exit $wine_status" >>"$out/host_full.win.out"
+  else
+    echo "did not run to its end" >>"$out/host_full.win.out"
+  fi
 done
 # A module the process has loaded that opens for writing (a DLL of Wine's,
 # which maps its own code): refused once the libraries are loaded, and left

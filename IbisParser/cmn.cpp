@@ -552,8 +552,9 @@ int s_GetValue(const char* text, double* value)
         }
     }
     if (!scaled && !isalpha((unsigned char)*end)) return 0;
-    if (!isfinite(number * factor)) return 0;
-    *value = number * factor;
+    double scaledNumber = number * factor;
+    if (!isfinite(scaledNumber)) return 0;
+    *value = scaledNumber;
     for (const char* p = end + 1; *p; p++)
         if (isdigit((unsigned char)*p)) return 2;
     return 1;

@@ -24,11 +24,7 @@ const char* const kBadProcess =
     "\nxrx_processs must be an integer in the set { 0(typ), 1(fast), -1(slow) }.";
 const char* const kBadBoost = "\nxboost must be an integer in the range 0 to 7.";
 
-std::string Banner(int process, int boost)
-{
-    return "\nUSB3 Rx, Version: 20170113\nRx settings:  xrx_process = " + std::to_string(process) +
-           ", xboost = " + std::to_string(boost) + " :\n";
-}
+using rxtest::Banner;
 
 struct MessageCase {
     const char* name;

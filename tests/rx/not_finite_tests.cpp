@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+using rxtest::kComputedNotFinite;
+using rxtest::kNotRun;
 using rxtest::Library;
 using rxtest::Session;
 
@@ -248,8 +250,7 @@ TEST(RxNotFinite, EarlierChecksComeFirst)
         long size;
         const char* line;
     } cases[] = {
-        {"(usb3_rx (xrx_process 3))", 16,
-         "The IBIS-AMI model, usb3_rx, was not initialized; AMI_GetWave has nothing to run. "},
+        {"(usb3_rx (xrx_process 3))", 16, kNotRun},
         {kParams, -16, "The IBIS-AMI model, usb3_rx, was given a negative wave_size in AMI_GetWave. "},
     };
     for (const Case& c : cases) {
@@ -267,9 +268,6 @@ TEST(RxNotFinite, EarlierChecksComeFirst)
 }
 
 namespace {
-
-const char* const kComputedNotFinite =
-    "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
 
 struct HugeInputCase {
     const char* name;

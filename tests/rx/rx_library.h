@@ -91,6 +91,21 @@ struct Session {
     }
 };
 
+// The front end's banner, with which every AMI_Init text ends.
+inline std::string Banner(int process, int boost)
+{
+    return "\nUSB3 Rx, Version: 20170113\nRx settings:  xrx_process = " + std::to_string(process) +
+           ", xboost = " + std::to_string(boost) + " :\n";
+}
+
+// The line of an AMI_GetWave call on a handle that AMI_Init refused.
+const char* const kNotRun =
+    "The IBIS-AMI model, usb3_rx, was not initialized; AMI_GetWave has nothing to run. ";
+
+// How the line of a call whose output is not finite begins.
+const char* const kComputedNotFinite =
+    "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
+
 // Maximal-length PRBS-7 (x^7 + x^6 + 1).
 inline std::vector<int> Prbs7(size_t bits)
 {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using rxtest::kComputedNotFinite;
+using rxtest::kNotRun;
 using rxtest::Library;
 using rxtest::Session;
 using rxtest::Text;
@@ -27,14 +29,7 @@ const Corner kCorners[] = {{"(usb3_rx (xrx_process 0) (xboost 5))", 0, 5},
                            {"(usb3_rx (xrx_process 1) (xboost 0))", 1, 0},
                            {"(usb3_rx (xrx_process -1) (xboost 7))", -1, 7}};
 
-std::string Banner(const Corner& c)
-{
-    return "\nUSB3 Rx, Version: 20170113\nRx settings:  xrx_process = " +
-           std::to_string(c.process) + ", xboost = " + std::to_string(c.boost) + " :\n";
-}
-
-const char* const kNotRun =
-    "The IBIS-AMI model, usb3_rx, was not initialized; AMI_GetWave has nothing to run. ";
+std::string Banner(const Corner& c) { return rxtest::Banner(c.process, c.boost); }
 
 // +-0.4, each PRBS-7 bit held for 16 samples: finite data with transitions
 // whatever the samples per bit.
@@ -184,9 +179,6 @@ TEST(RxTimeStep, RefusedHandlesCloseWithoutLeaks)
 }
 
 namespace {
-
-const char* const kComputedNotFinite =
-    "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
 
 // One AMI_GetWave call of a run and what it must give: result 1 with every
 // clock time finite, or result 0 naming the first clock time that is not.

@@ -620,34 +620,29 @@ class CsvFile {
 public:
     CsvFile(const std::string& path, amihost::OutputFile& output) : m_path(path), m_output(output)
     {
-        if (!path.empty() && !(m_file = output.Begin()))
+        if (!path.empty() && !output.Begin())
             Fail(errno);
     }
     CsvFile(const CsvFile&) = delete;
     CsvFile& operator=(const CsvFile&) = delete;
     ~CsvFile()
     {
-        if (m_file)
+        if (get())
             m_output.End();
     }
 
-    FILE* get() const { return m_file; }
+    FILE* get() const { return m_output.Stream(); }
 
     // After each batch of rows: where the reason of a failed write is not
     // recorded as it happens, errno still holds it now.
-    void Wrote()
-    {
-        if (m_file)
-            m_output.Wrote();
-    }
+    void Wrote() { m_output.Wrote(); }
 
     // Closes the file and says what it holds; false if it was asked for and
     // not written whole.
     bool Close(const char* what)
     {
-        if (!m_file)
+        if (!get())
             return m_path.empty(); // one that could not be opened was named then
-        m_file = nullptr;
         if (const int reason = m_output.End()) {
             Fail(reason);
             return false;
@@ -664,7 +659,6 @@ private:
     }
     std::string m_path;
     amihost::OutputFile& m_output;
-    FILE* m_file = nullptr;
 };
 
 // Response to one bit of height 1: the impulse response summed over a unit

@@ -57,6 +57,9 @@ public:
     // null, with errno set, when that fails.
     FILE* Begin();
 
+    // The stream of Begin until End; null before and after.
+    FILE* Stream() const { return m_stream; }
+
     // Straight after a batch of writes to the stream of Begin, where the C
     // library does not let each write be recorded: keeps the reason of a
     // failed write among them for End.

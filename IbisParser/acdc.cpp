@@ -249,8 +249,9 @@ static int s_Within(double p, double q, double k, double a, double b)
     return fabs(p / 2 - q / 2) <= k * fabs(a / 2 - b / 2);
 }
 
-// 100 |p - q| / |a - b| for a message, of the halves where a difference
-// passes the largest double.
+// 100 |p - q| / |a - b| for a message: of the halves where a difference
+// passes the largest double, the largest double where the percentage
+// itself does.
 static double s_Percent(double p, double q, double a, double b)
 {
     double pct = 100.0 * fabs(p - q) / fabs(a - b);

@@ -51,6 +51,13 @@ static void s_CheckMonotonicValue(MonoTracker* t, double v, const char* label,
 {
     if (t->state == 2)
         return;
+    // A value that is not finite (a sum or a pin voltage past the largest
+    // double) has no place in any order: it is out of line.
+    if (!isfinite(v)) {
+        s_Report(severity, 1509, label, modelName, word);
+        t->state = 2;
+        return;
+    }
     if (t->state == 0) {
         t->last = v;
         t->state = 1;
@@ -140,7 +147,14 @@ int acdc_Interesction(double* v, double* i, double m1, double b1, double m2, dou
     CMN_ASSERT(v != NULL && i != NULL);
     if (fabs(m1 - m2) < 1e-32)
         return 0;
-    *v = (b2 - b1) / (m1 - m2);
+    double db = b2 - b1, dm = m1 - m2;
+    // A difference past the largest double: the halves give the same
+    // quotient.
+    if (!isfinite(db) || !isfinite(dm)) {
+        db = b2 / 2 - b1 / 2;
+        dm = m1 / 2 - m2 / 2;
+    }
+    *v = db / dm;
     *i = m1 * *v + b1;
     return 1;
 }
@@ -161,13 +175,28 @@ int acdc_VI_Given_VIC_VR(CurveRecord* curve, int corner, double* v, double* i, d
         mLoad = -1e32;
         bLoad = 1e32 * vSource;
     }
+    // Every number of the search must be finite: past the largest double a
+    // slope, an intercept or a crossing can no longer be told from another,
+    // so no crossing found is to be trusted; the point is then NaN, which
+    // the checks take as far out of line.
+    int finite = isfinite(bLoad);
     int haveCandidate = 0, first = 1;
     double best = 1e32, candV = 0.0, candI = 0.0, vc = 0.0, ic = 0.0;
-    for (; p1 != NULL; p0 = p1, x0 = x1, y0 = y1, p1 = qry_NextYPoint(p1, corner, &x1, &y1)) {
-        double m = x1 - x0 < 1e-32 ? 1e32 : (y1 - y0) / (x1 - x0);
+    for (; finite && p1 != NULL;
+         p0 = p1, x0 = x1, y0 = y1, p1 = qry_NextYPoint(p1, corner, &x1, &y1)) {
+        double dx = x1 - x0;
+        double m = dx < 1e-32 ? 1e32 : (y1 - y0) / dx;
         double b = y0 - m * x0;
+        if (!isfinite(dx) || !isfinite(b)) {
+            finite = 0;
+            break;
+        }
         if (!acdc_Interesction(&vc, &ic, m, b, mLoad, bLoad))
             return 0;
+        if (!isfinite(vc) || !isfinite(ic) || !isfinite(vc - vHint)) {
+            finite = 0;
+            break;
+        }
         // The curve extended below its first row.
         if (first && vc <= x0) {
             haveCandidate = 1;
@@ -183,7 +212,9 @@ int acdc_VI_Given_VIC_VR(CurveRecord* curve, int corner, double* v, double* i, d
             best = fabs(vc - vHint);
         }
     }
-    if (!haveCandidate) {
+    if (!finite) {
+        candV = candI = NAN;
+    } else if (!haveCandidate) {
         // The curve extended above its last row.
         candV = vc;
         candI = ic;
@@ -203,6 +234,30 @@ static int s_IsOpenDrainType(int type)
 static int s_IsOpenSourceType(int type)
 {
     return type == MDL_OPEN_SOURCE || type == MDL_IO_OPEN_SOURCE;
+}
+
+// Whether |p - q| <= k |a - b| (0 <= k <= 1), also where a difference passes
+// the largest double: then the halves are compared, which for values that
+// large loses nothing.  A value that is not finite is never within.
+static int s_Within(double p, double q, double k, double a, double b)
+{
+    double d = fabs(p - q), s = fabs(a - b);
+    if (isfinite(d) && isfinite(s))
+        return d <= k * s;
+    if (!isfinite(p) || !isfinite(q) || !isfinite(a) || !isfinite(b))
+        return 0;
+    return fabs(p / 2 - q / 2) <= k * fabs(a / 2 - b / 2);
+}
+
+// 100 |p - q| / |a - b| for a message: of the halves where a difference
+// passes the largest double, the largest double where the percentage
+// itself does.
+static double s_Percent(double p, double q, double a, double b)
+{
+    double pct = 100.0 * fabs(p - q) / fabs(a - b);
+    if (!isfinite(pct))
+        pct = 100.0 * fabs(p / 2 - q / 2) / fabs(a / 2 - b / 2);
+    return qry_Printable(pct);
 }
 
 int acdc_CheckModelProcessWave(ModelRecord* model, int corner, const WaveformRecord* wave,
@@ -231,26 +286,28 @@ int acdc_CheckModelProcessWave(ModelRecord* model, int corner, const WaveformRec
     if (!acdc_VI_Given_VIC_VR(pulldownSum, corner, &opLow, &i, vFixture, r, low) ||
         !acdc_VI_Given_VIC_VR(pullupSum, corner, &opHigh, &i, vFixture, r, high))
         return 1;
-    double swing = fabs(high - low);
-    double dLow = fabs(opLow - low), dHigh = fabs(opHigh - high);
+    // Each side against the swing high - low; an operating point that could
+    // not be computed is never within and ends at Error.
     int type = model->Model_type;
     int countLow = !s_IsOpenSourceType(type), countHigh = !s_IsOpenDrainType(type);
-    // NaN in a level or a table is never "within": it ends at Warn.
-    int beyond2 = (countLow && !(dLow <= 0.02 * swing)) || (countHigh && !(dHigh <= 0.02 * swing));
-    int beyond10 = (countLow && dLow > 0.1 * swing) || (countHigh && dHigh > 0.1 * swing);
-    if (!beyond2 && !beyond10)
+    int beyond2 = (countLow && !s_Within(opLow, low, 0.02, high, low)) ||
+                  (countHigh && !s_Within(opHigh, high, 0.02, high, low));
+    if (!beyond2)
         return 1;
+    int beyond10 = (countLow && !s_Within(opLow, low, 0.1, high, low)) ||
+                   (countHigh && !s_Within(opHigh, high, 0.1, high, low));
     double pctLow = 100.0, pctHigh = 100.0;
     if (opLow != opHigh) {
-        pctLow = 100.0 * dLow / fabs(opLow - opHigh);
-        pctHigh = 100.0 * dHigh / fabs(opHigh - opLow);
+        pctLow = s_Percent(opLow, low, opLow, opHigh);
+        pctHigh = s_Percent(opHigh, high, opHigh, opLow);
     }
+    double shownLow = qry_Printable(opLow), shownHigh = qry_Printable(opHigh);
     if (beyond10)
         ERRLOG_ErrorNew(1503, model->name, rising ? "Rising" : "Falling", r, fixtureWord, vFixture,
-                        qry_ProcessString(corner), low, high, opLow, opHigh, pctLow, pctHigh);
+                        qry_ProcessString(corner), low, high, shownLow, shownHigh, pctLow, pctHigh);
     else
         ERRLOG_WarnNew(1503, model->name, rising ? "Rising" : "Falling", r, fixtureWord, vFixture,
-                       qry_ProcessString(corner), low, high, opLow, opHigh, pctLow, pctHigh);
+                       qry_ProcessString(corner), low, high, shownLow, shownHigh, pctLow, pctHigh);
     return 0;
 }
 
@@ -278,7 +335,9 @@ int acdc_CheckModelProcessTestLoad(ModelRecord* model, int corner, CurveRecord* 
         vmeas = *model->Vmeas;
     if (model->ExternalModel != NULL)
         return 1;
-    if ((haveDown && vDown > vmeas) || (haveUp && vUp < vmeas)) {
+    // An operating point that could not be computed (NaN) cannot be placed
+    // either side of Vmeas: it fails.
+    if ((haveDown && !(vDown <= vmeas)) || (haveUp && !(vUp >= vmeas))) {
         ERRLOG_WarnNew(1500, model->name, qry_ProcessString(corner), vmeas, rref, vref);
         return 0;
     }
@@ -339,8 +398,9 @@ int acdc_CurrentNotExcessive(CurveRecord* curve, const char* name, const char* l
     int ok = 1;
     for (int k = 0; k < 3; k++) {
         double i;
-        if (qry_Y(curve, kCorners[k], &i, v) && fabs(i) > limit) {
-            ERRLOG_WarnNew(1506, name, qry_ProcessString(kCorners[k]), label, i, v);
+        // A current that is not finite is beyond any limit.
+        if (qry_Y(curve, kCorners[k], &i, v) && !(fabs(i) <= limit)) {
+            ERRLOG_WarnNew(1506, name, qry_ProcessString(kCorners[k]), label, qry_Printable(i), v);
             ok = 0;
         }
     }
@@ -442,13 +502,16 @@ static int s_IssoSide(ModelRecord* model, int corner, CurveRecord* isso, CurveRe
     const char* column = corner == QRY_TYP ? "Typical" : corner == QRY_MIN ? "Minimum" : "Maximum";
     int ok = 1;
     double i1, i2, i3;
+    // Currents that are not finite never match and are never zero.
     if (s_CurrentAt(isso, corner, 0.0, &i1) && s_CurrentAt(pull, corner, tableV, &i2) &&
-        fabs(i2 - i1) > 1e-6 * fabs(i1)) {
-        ERRLOG_WarnNew(1512, model->name, column, issoWord, i1, pullWord, i2, ref);
+        !(fabs(i2 - i1) <= 1e-6 * fabs(i1))) {
+        ERRLOG_WarnNew(1512, model->name, column, issoWord, qry_Printable(i1), pullWord,
+                       qry_Printable(i2), ref);
         ok = 0;
     }
-    if (s_CurrentAt(isso, corner, tableV, &i3) && fabs(i3) > 1e-9) {
-        ERRLOG_WarnNew(1513, model->name, column, issoWord, i3, otherWord, ref, tableV);
+    if (s_CurrentAt(isso, corner, tableV, &i3) && !(fabs(i3) <= 1e-9)) {
+        ERRLOG_WarnNew(1513, model->name, column, issoWord, qry_Printable(i3), otherWord, ref,
+                       tableV);
         ok = 0;
     }
     return ok;

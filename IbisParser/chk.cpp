@@ -38,8 +38,9 @@ int chk_RngValIsInRange(const TypMinMax* range, int code, const char* name, doub
         if (!qry_GetRngVal(range, corners[i], &v))
             continue;
         if (v < lo || v > hi) {
-            ERRLOG_WarnNew(code, name, qry_ProcessString(corners[i]), v * scale, lo * scale,
-                           hi * scale);
+            // A value far out of range may pass the largest double once scaled.
+            ERRLOG_WarnNew(code, name, qry_ProcessString(corners[i]), qry_Printable(v * scale),
+                           lo * scale, hi * scale);
             ok = 0;
         }
     }
@@ -69,7 +70,7 @@ int chk_RampLineIsInRange(const RampRatioSet* rampSet, const char* edge, const c
     for (int i = 0; i < 3; i++) {
         if (ratios[i]->state == RNG_NUMBER && ratios[i]->dt > limit) {
             ERRLOG_WarnNew(1703, kind, name, qry_ProcessString(corners[i]), edge,
-                           ratios[i]->dt * 1e9, limit * 1e9);
+                           qry_Printable(ratios[i]->dt * 1e9), limit * 1e9);
             ok = 0;
         }
     }
@@ -204,11 +205,12 @@ int chk_CheckPin(PinRecord* pin, const char* componentName)
         ok = 0;
     }
     if (pin->L_pinState != RNG_ABSENT && pin->L_pin > 1e-6) {
-        ERRLOG_WarnNew(1701, componentName, pin->pinName, pin->L_pin * 1e9, 1000.0);
+        ERRLOG_WarnNew(1701, componentName, pin->pinName, qry_Printable(pin->L_pin * 1e9), 1000.0);
         ok = 0;
     }
     if (pin->C_pinState != RNG_ABSENT && pin->C_pin > 1e-9) {
-        ERRLOG_WarnNew(1702, componentName, pin->pinName, pin->C_pin * 1e12, 1000.0);
+        ERRLOG_WarnNew(1702, componentName, pin->pinName, qry_Printable(pin->C_pin * 1e12),
+                       1000.0);
         ok = 0;
     }
     return ok;

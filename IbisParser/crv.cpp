@@ -8,6 +8,7 @@
 #include "cmn.h"
 #include "errlog.h"
 #include "parse.h"
+#include "query.h"
 
 #define CMN_MODULE_PATH "IbisParser/crv"
 
@@ -297,7 +298,9 @@ double* CRV_GetRefValCurrent(const CurveRecord* curve, double** typ, double** mi
 {
     CMN_ASSERT(typ != NULL && min != NULL && max != NULL);
     *typ = *min = *max = NULL;
-    if (curve == NULL)
+    // A voltage past the largest double (a reference difference that
+    // overflowed) lies beyond every row: there is no extrapolation.
+    if (curve == NULL || !isfinite(voltage))
         return NULL;
     RefPoint prev = {}, cur = {};
     int havePrev = 0, found = 0;
@@ -336,7 +339,9 @@ double* CRV_GetRefValCurrent(const CurveRecord* curve, double** typ, double** mi
             ERRLOG_BugNew(1101, CMN_MODULE_PATH, __LINE__);
             continue;
         }
-        *r = prev.val[i] + (voltage - prev.v) * (cur.val[i] - prev.val[i]) / (cur.v - prev.v);
+        *r = qry_LineY(
+            prev.val[i] + (voltage - prev.v) * (cur.val[i] - prev.val[i]) / (cur.v - prev.v),
+            prev.v, prev.val[i], cur.v, cur.val[i], voltage);
         *results[i] = r;
     }
     return *typ;

@@ -1,6 +1,7 @@
 // Curve queries and curve arithmetic over the rows of I-V and V-t tables.
 #include "query.h"
 
+#include <float.h>
 #include <math.h>
 #include <stddef.h>
 
@@ -281,6 +282,57 @@ static RangePoint* s_OtherX(RangePoint* from, int corner, int step)
     return NULL;
 }
 
+// a - b as a mantissa of magnitude [0.5, 1) (returned) and a power of two
+// (*e), also where the difference itself would pass the largest double:
+// then the halves are subtracted, which for values that large loses
+// nothing.
+static double s_SplitDiff(double a, double b, int* e)
+{
+    double d = a - b;
+    int half = 0;
+    if (!isfinite(d)) {
+        d = a / 2 - b / 2;
+        half = 1;
+    }
+    double m = frexp(d, e);
+    *e += half;
+    return m;
+}
+
+double qry_LineY(double plain, double x0, double y0, double x1, double y1, double x)
+{
+    if (isfinite(plain) && isfinite(x1 - x0) && isfinite(y1 - y0) && isfinite(x - x0))
+        return plain;
+    if (!isfinite(x0) || !isfinite(y0) || !isfinite(x1) || !isfinite(y1) || !isfinite(x))
+        return NAN;
+    // (x - x0) (y1 - y0) / (x1 - x0) as m 2^e: the mantissas' quotient and
+    // product stay within [0.25, 2), the powers are added apart.
+    int ex, ey, eq;
+    double mx = s_SplitDiff(x1, x0, &ex);
+    double my = s_SplitDiff(y1, y0, &ey);
+    double mq = s_SplitDiff(x, x0, &eq);
+    if (mx == 0.0 || my == 0.0 || mq == 0.0)
+        return y0;
+    double m = mq / mx * my;
+    long e = (long)eq + ey - ex;
+    if (e <= 1000)
+        return y0 + ldexp(m, (int)e);
+    // A step of 2^1029 or more leaves the range whatever y0 (below 2^1024)
+    // is: its sign tells the side.
+    if (e > 1030)
+        return m > 0 ? HUGE_VAL : -HUGE_VAL;
+    // y0 + m 2^e, both terms scaled down by 2^8 so that neither overflows;
+    // the sum scaled back overflows only when y does.
+    return ldexp(ldexp(y0, -8) + ldexp(m, (int)e - 8), 8);
+}
+
+double qry_Printable(double v)
+{
+    if (isfinite(v))
+        return v;
+    return v < 0 ? -DBL_MAX : DBL_MAX;
+}
+
 int qry_YRngp(RangePoint** cursor, int direction, int corner, double* y, double x)
 {
     CMN_ASSERT(y != NULL);
@@ -326,7 +378,7 @@ int qry_YRngp(RangePoint** cursor, int direction, int corner, double* y, double 
     }
     double ox = 0.0, oy = 0.0;
     qry_ThisYPoint(other, corner, &ox, &oy);
-    *y = (curY - oy) / (curX - ox) * (x - ox) + oy;
+    *y = qry_LineY((curY - oy) / (curX - ox) * (x - ox) + oy, ox, oy, curX, curY, x);
     return 1;
 }
 

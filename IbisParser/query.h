@@ -45,6 +45,18 @@ int qry_ValueDirection(RangePoint* first);
 void qry_UnsetPoint(RangePoint* point);
 void qry_SetPoint(RangePoint* point, int corner, double x, double y);
 
+// y at x of the line through (x0, y0) and (x1, y1), x1 != x0, where plain is
+// the caller's own evaluation of it: plain stands when it and the three
+// differences it is made of (x1 - x0, y1 - y0, x - x0) are finite, so a
+// result that was finite stays the same to the bit.  Otherwise y is made
+// again with no overflow on the way: +-inf only when y itself lies beyond
+// the largest double, NaN when a point or x is not finite.
+double qry_LineY(double plain, double x0, double y0, double x1, double y1, double x);
+// The value a message prints for v: v when finite, else the largest double
+// of its sign (the positive one for NaN), so that no message reads "inf" or
+// "nan".
+double qry_Printable(double v);
+
 // y at x on the chain from *cursor for one corner; advances *cursor for the
 // next query at a larger x (smaller for direction < 0).  1 when y was made.
 int qry_YRngp(RangePoint** cursor, int direction, int corner, double* y, double x);

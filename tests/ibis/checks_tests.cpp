@@ -9,6 +9,8 @@
 // (acdc_CheckModelProcessCurves, acdc_CheckSubModel); they are called here.
 #include <gtest/gtest.h>
 
+#include <float.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -270,6 +272,92 @@ TEST(ChecksHostile, EveryCheckEnds)
     EXPECT_EQ(n, 2u);
 }
 
+// What "%5.2f" prints for v, as message 1503 prints its levels, operating
+// points and percentages.
+std::string Fixed(double v)
+{
+    char text[400];
+    snprintf(text, sizeof text, "%5.2f", v);
+    return text;
+}
+
+// Message 1503 for the typical corner.
+std::string Wave1503(const char* severity, const char* model, const char* edge, const char* fixture,
+                     double low, double high, const std::string& opLow, const std::string& opHigh,
+                     const std::string& pctLow, const std::string& pctHigh)
+{
+    return std::string(severity) + "1503 - Model " + model + ": The [" + edge + " Waveform] \n" +
+           "      with " + fixture + "\n" + "      has TYP column DC endpoints of " + Fixed(low) +
+           "V and " + Fixed(high) + "v, but\n" +
+           "      an equivalent load applied to the model's I-V tables yields\n" +
+           "      different voltages (" + opLow + "V and " + opHigh + "V),\n" +
+           "      a difference of " + pctLow + "% and " + pctHigh + "%, respectively.\n";
+}
+
+// Finite values whose differences, sums or products pass the largest double
+// (about 1.8e308), one place of arithmetic per model: each check fails as
+// for a value far out of line, where before it passed or stayed silent, and
+// a value past the largest double prints as that double, never as inf.  The
+// operating points are worked by hand as in acdc_wave.ibs: 50 Ohm to 5 V
+// holds 2.50 V (pull-down) and 5.00 V (pull-up), to 0 V 0.00 V and 2.50 V.
+// - swing, fall: levels 9e307 V and more from the operating points, 2.5 V
+//   apart: Error, and each percentage (at least 3.6e309) past the largest
+//   double.
+// - shunt: the GND clamp's row at -1.5 V holds 1e308 A, on a line that
+//   rises by 2.5e308 A.
+// - isso: [ISSO PU] halfway between -1.5e308 and 1.5e308 A is 0 A at 0 V,
+//   and halfway between 1.5e308 and 0 A again 0 A at 10 V; [Pullup] gives
+//   -0.1 A at 10 V.
+// - mono, dynsum: clamps that add up to 1e308, 2.5e308 and 2.2e308 A; the
+//   sums past the largest double are out of line, and so is the operating
+//   point of "mono" on them (1500).  "dynsum" reads -2.25e308 A at -1.5 V.
+// - shift: the pull-up's pin voltage 1e308 - -1e308 V; its current there and
+//   at 0 V (a line through that row) cannot be told, nor its operating point.
+// - stiff: 1e300 V over 1e-10 Ohm, a load current past the largest double:
+//   no operating point.
+// - big, the component: 1e300 F, H and s printed in pF, nH and ns.
+TEST(ChecksOverflow, EveryCheckFailsAsFarOutOfLine)
+{
+    const std::string max = Fixed(DBL_MAX);
+    const char* r50 = "[R_fixture]=50 Ohms and [V_fixture]=";
+    std::string expected =
+        "\nChecking acdc_overflow.ibs for IBIS 5.0 Compatibility...\n\n"
+        "N1110 (line  104) - ISSO_PU Typical data is non-monotonic\n"
+        "W1111 - Model mono: GND Clamp has Decreasing Current\n"
+        "W1111 - Submodel over: GND Clamp has Decreasing Current\n"
+        "W1506 - Model 'dynsum': Extreme currents present in TYP GND_Clamp VI Curve "
+        "(-1.79769e+308A @ -1.5V)\n" +
+        Wave1503("E", "stiff", "Rising", "[R_fixture]=1e-10 Ohms and [V_fixture]=1e+300V", 2.5, 5,
+                 max, max, max, max) +
+        "W1500 - Model 'stiff': TYP VI curves cannot drive through Vmeas=2.5V\n"
+        "          given load Rref=1e-10 Ohms to Vref=1e+300V\n"
+        "W1509 - Combined Pullup for Model: shift Typical data is non-monotonic\n"
+        "W1509 - Combined Pullup for Model: shift Voltage data is non-monotonic\n"
+        "W1500 - Model 'shift': TYP VI curves cannot drive through Vmeas=2.5V\n"
+        "          given load Rref=1e+06 Ohms to Vref=0V\n"
+        "W1509 - Combined Pulldown for Model: mono Typical data is non-monotonic\n"
+        "W1500 - Model 'mono': TYP VI curves cannot drive through Vmeas=2.5V\n"
+        "          given load Rref=1e+06 Ohms to Vref=0V\n"
+        "W1506 - Model 'mono': Extreme currents present in TYP GND_Clamp VI Curve (1e+308A @ -1.5V)\n"
+        "W1512 - Model isso: Typical ISSO_PU current ( 0.000A) at 0V does not match Pullup current "
+        "(-0.100A) at reference ( 0.000V)\n"
+        "W1506 - Model 'shunt': Extreme currents present in TYP GND_Clamp VI Curve (1e+308A @ -1.5V)\n" +
+        Wave1503("E", "fall", "Falling", (std::string(r50) + "0V").c_str(), -1.5e308, 1.5e308, " 0.00",
+                 " 2.50", max, max) +
+        Wave1503("E", "swing", "Rising", (std::string(r50) + "5V").c_str(), -9e307, 9e307, " 2.50",
+                 " 5.00", max, max) +
+        "W1716 - Model 'big': C_comp TYP value 1.79769e+308pF out of expected range (0pF, 1000pF)  \n"
+        "W1703 - Model 'big': TYP Rising Ramptime 1.798e+308nsec unusually large ( > 1.000e+06nsec )\n"
+        "W1712 - CMPT 'chip': Lpkg TYP value 1.79769e+308nH not within expected range (0nH, 1000nH)\n"
+        "W1701 -\n    CMPT 'chip', Pin '1': Pin Inductance 1.79769e+308nH greater than 1000nH\n"
+        "W1702 -\n    CMPT 'chip', Pin '2': Pin Capacitance 1.79769e+308pF greater than 1000pF\n"
+        "W1509 - Combined Clamp in Non Driving Mode for Model dynsum Typical data is non-monotonic\n"
+        "\nErrors  : 3\nWarnings: 18\n\nFile Failed\n";
+    CheckerRun r = RunChecker(IBIS_FIXTURES, "-n -c acdc_overflow.ibs");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 1);
+}
+
 // ---------------------------------------------------------------------------
 // In process.
 
@@ -302,6 +390,11 @@ TEST(Acdc, Intersection)
     ASSERT_EQ(acdc_Interesction(&v, &i, 2, 1, -1, 4), 1);   // 2v + 1 = -v + 4
     EXPECT_DOUBLE_EQ(v, 1);
     EXPECT_DOUBLE_EQ(i, 3);
+    // Slopes 1e308 and -1e308 differ by 2e308, past the largest double:
+    // 1e308 v = -1e308 v + 1e308 still crosses at v = 0.5, i = 5e307.
+    ASSERT_EQ(acdc_Interesction(&v, &i, 1e308, 0, -1e308, 1e308), 1);
+    EXPECT_DOUBLE_EQ(v, 0.5);
+    EXPECT_DOUBLE_EQ(i, 5e307);
     v = i = -7;
     EXPECT_EQ(acdc_Interesction(&v, &i, 0.5, 1, 0.5, 2), 0);
     EXPECT_EQ(acdc_Interesction(&v, &i, 0.5, 1, 0.5 + 1e-33, 2), 0);
@@ -317,6 +410,9 @@ TEST(Acdc, OperatingPoints)
     CurveRecord* one = MakeCurve({{0, 0}});
     CurveRecord* back = MakeCurve({{5, 0.1}, {0, 0}});
     CurveRecord* parallel = MakeCurve({{0, 0.1}, {5, 0}});                       // slope -1/50
+    CurveRecord* steep = MakeCurve({{0, -1e308}, {8e307, 6e307}});               // slope 2
+    CurveRecord* wide = MakeCurve({{-1e308, -1}, {1e308, 1}});                   // 2e308 V wide
+    CurveRecord* far = MakeCurve({{0, 0}, {5, 0.1}, {1e300, 0.2}, {1.0000000001e300, 1e300}});
     struct {
         const char* what;
         CurveRecord* curve;
@@ -340,17 +436,82 @@ TEST(Acdc, OperatingPoints)
         {"falling rows", back, 5, 50, 0, 0, 0, 0},
         {"parallel", parallel, 5, 50, 0, 0, 0, 0},
         {"no curve", nullptr, 5, 50, 0, 0, 0, 0},
+        // 2 v - 1e308 = 1e308 - v: intercepts 2e308 apart cross at 2e308 / 3,
+        // where the current is 1e308 / 3.
+        {"intercepts past the largest double apart", steep, 1e308, 1, 0, 1, 1e308 / 1.5, 1e308 / 3},
+        // Numbers of the search past the largest double: the load's current
+        // (1e310 A, 1e332 A), a segment's width, a segment's intercept (of a
+        // row at 1e300 V, even though the crossing at 2.5 V is nearer the
+        // hint): no crossing can be trusted, the point is NaN.
+        {"load past the largest double", r50, 1e300, 1e-10, 0, 1, NAN, NAN},
+        {"zero ohms to 1e300 V", r50, 1e300, 0, 0, 1, NAN, NAN},
+        {"segment past the largest double", wide, 5, 50, 0, 1, NAN, NAN},
+        {"intercept past the largest double", far, 5, 50, 2.5, 1, NAN, NAN},
     };
     for (auto& c : cases) {
         double v = -99, i = -99;
         EXPECT_EQ(acdc_VI_Given_VIC_VR(c.curve, QRY_TYP, &v, &i, c.vSource, c.r, c.hint), c.found)
             << c.what;
-        if (c.found) {
-            EXPECT_NEAR(v, c.v, 1e-9) << c.what;
-            EXPECT_NEAR(i, c.i, 1e-9) << c.what;
+        if (c.found && isnan(c.v)) {
+            EXPECT_TRUE(isnan(v) && isnan(i)) << c.what << ": " << v << ", " << i;
+        } else if (c.found) {
+            EXPECT_NEAR(v, c.v, 1e-9 * fmax(1, fabs(c.v))) << c.what;
+            EXPECT_NEAR(i, c.i, 1e-9 * fmax(1, fabs(c.i))) << c.what;
         }
     }
-    for (CurveRecord* c : {r50, late, early, wave, one, back, parallel}) CRV_Free(c);
+    for (CurveRecord* c : {r50, late, early, wave, one, back, parallel, steep, wide, far}) CRV_Free(c);
+}
+
+// The DC end levels of one waveform against the combined curves, with
+// levels and operating points past the largest double apart.  The "50 Ohm"
+// curves hold 2.5 V and 5 V under 50 Ohm to 5 V (acdc_wave.ibs); the huge
+// ones cross 0 A at -9e307 V (pull-down) and at 9e307, 8.5e307 or 6e307 V
+// (pull-up), so an open fixture to 0 V holds them there: against levels of
+// -9e307 and 9e307 V (a swing of 1.8e308 V, itself past the largest double)
+// the high side is off by 0, 2.8 % or 16.7 %.
+TEST(Acdc, WaveformEndsApartPastTheLargestDouble)
+{
+    CurveRecord* down50 = MakeCurve({{0, 0}, {5, 0.1}});
+    CurveRecord* up50 = MakeCurve({{0, -0.1}, {5, 0}});
+    CurveRecord* downHuge = MakeCurve({{-1e308, -1e300}, {-8e307, 1e300}});
+    CurveRecord* upAt9 = MakeCurve({{8e307, 1e300}, {1e308, -1e300}});
+    CurveRecord* upAt85 = MakeCurve({{7.5e307, 1e300}, {9.5e307, -1e300}});
+    CurveRecord* upAt6 = MakeCurve({{5e307, 1e300}, {7e307, -1e300}});
+    struct {
+        const char* what;
+        CurveRecord *down, *up;
+        double r, vFixture;   // r 0: no R_fixture (open)
+        double first, last;
+        int rising;
+        const char* code;     // what the check says: "E1503", "W1503" or nothing
+    } cases[] = {
+        {"swing past the largest double", down50, up50, 50, 5, -9e307, 9e307, 1, "E1503"},
+        {"swing of 2e300", down50, up50, 50, 5, -1e300, 1e300, 1, "E1503"},
+        {"falling past the largest double", down50, up50, 50, 0, 1.5e308, -1.5e308, 0, "E1503"},
+        {"4 % of 2.4 V", down50, up50, 50, 5, 2.6, 5.0, 1, "W1503"},
+        {"huge levels met", downHuge, upAt9, 0, 0, -9e307, 9e307, 1, ""},
+        {"huge levels 2.8 % off", downHuge, upAt85, 0, 0, -9e307, 9e307, 1, "W1503"},
+        {"huge levels 16.7 % off", downHuge, upAt6, 0, 0, -9e307, 9e307, 1, "E1503"},
+        {"no operating point", down50, up50, 1e-10, 1e300, 2.5, 5, 1, "E1503"},
+    };
+    LogCapture log;
+    for (auto& c : cases) {
+        ModelRecord m = {};
+        strcpy(m.name, "m");
+        m.Model_type = MDL_OUTPUT;
+        WaveformRecord w = {};
+        double r = c.r, v = c.vFixture;
+        w.R_fixture = c.r != 0 ? &r : nullptr;
+        w.V_fixture = &v;
+        CurveRecord* table = MakeCurve({{0, c.first}, {1e-9, c.last}});
+        w.table = table->table;
+        int passed = acdc_CheckModelProcessWave(&m, QRY_TYP, &w, c.down, c.up, c.rising);
+        std::string out = log.Take();
+        EXPECT_EQ(out.substr(0, 5), c.code) << c.what << "\n" << out;
+        EXPECT_EQ(passed, *c.code == '\0') << c.what;
+        CRV_Free(table);
+    }
+    for (CurveRecord* c : {down50, up50, downHuge, upAt9, upAt85, upAt6}) CRV_Free(c);
 }
 
 std::string ReadFile(const std::string& path)

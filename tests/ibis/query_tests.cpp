@@ -5,6 +5,7 @@
 // nothing in the project can cause on purpose; it is not raised here.
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 #include <string.h>
 
@@ -116,6 +117,8 @@ void ExpectPoints(const CurveRecord* c, int corner, const std::vector<std::pair<
         EXPECT_NEAR(got[i].first, want[i].first, 1e-12) << "point " << i;
         if (isnan(want[i].second))
             EXPECT_TRUE(isnan(got[i].second)) << "point " << i;
+        else if (isinf(want[i].second))
+            EXPECT_EQ(got[i].second, want[i].second) << "point " << i;
         else
             EXPECT_NEAR(got[i].second, want[i].second, 1e-12) << "point " << i;
     }
@@ -268,6 +271,74 @@ TEST(Query, YInterpolatesAndExtrapolates)
     CurveRecord empty = {nullptr};
     EXPECT_EQ(qry_Y(&empty, QRY_TYP, &y, 0), 0);
     EXPECT_EQ(y, -9);
+}
+
+// Lines through rows whose differences pass the largest double (about
+// 1.8e308): worked by hand on the line itself, not through the differences.
+TEST(Query, LinesWhoseDifferencesPassTheLargestDouble)
+{
+    struct {
+        const char* what;
+        double x0, y0, x1, y1, x, want;
+    } cases[] = {
+        // A rise of 3e308 A over 10 V: halfway is 0.
+        {"rise past", -5, -1.5e308, 5, 1.5e308, 0, 0},
+        // A run of 2e308 V: slope 1e-308.
+        {"run past, halfway", -1e308, -1, 1e308, 1, 0, 0},
+        {"run past, a quarter in", -1e308, -1, 1e308, 1, -5e307, -0.5},
+        // A step of 3e308 from -1.5e308 ends at 1.5e308.
+        {"step past, end within", 0, -1.5e308, 1, 0, 2, 1.5e308},
+        // At a row of a line that rises 2.5e308 A: the row's own value.
+        {"at a row of a steep line", -1.5, 1e308, -3, -1.5e308, -1.5, 1e308},
+        // Past the largest double the side is kept.
+        {"beyond, upwards", 0, 0, 1, 1e308, 3, kInf},
+        {"beyond, downwards", 0, 0, 1, 1e308, -3, -kInf},
+        {"beyond, steep", 0, 0, 1e-300, 1e10, 1, kInf},
+    };
+    for (auto& c : cases) {
+        double plain = (c.y1 - c.y0) / (c.x1 - c.x0) * (c.x - c.x0) + c.y0;
+        double y = qry_LineY(plain, c.x0, c.y0, c.x1, c.y1, c.x);
+        if (isinf(c.want))
+            EXPECT_EQ(y, c.want) << c.what;
+        else
+            EXPECT_NEAR(y, c.want, 1e-12 * fmax(1, fabs(c.want))) << c.what;
+    }
+    // Where nothing overflowed the caller's own value stands, bit for bit.
+    EXPECT_EQ(qry_LineY(0.25 + 1e-17, 0, 0, 1, 1, 0.25), 0.25 + 1e-17);
+    // A point or an x that is not finite gives no line.
+    EXPECT_TRUE(isnan(qry_LineY(0, 0, 0, kInf, 1, 1)));
+    EXPECT_TRUE(isnan(qry_LineY(0, 0, 0, 1, 1, -kInf)));
+    // Messages print the largest double for what lies beyond it.
+    EXPECT_EQ(qry_Printable(1.5), 1.5);
+    EXPECT_EQ(qry_Printable(kInf), DBL_MAX);
+    EXPECT_EQ(qry_Printable(-kInf), -DBL_MAX);
+    EXPECT_EQ(qry_Printable(kNaN), DBL_MAX);
+}
+
+// Sums and readings of curves whose values or slopes pass the largest
+// double: a row keeps its value, a sum past the largest double is infinite
+// on its side, never NaN.
+TEST(Query, SumsPastTheLargestDouble)
+{
+    Curve steep = Make({Row(0, -1e308), Row(1, 1e308)});   // rises 2e308
+    for (double x : {0.0, 1.0}) EXPECT_EQ(Y(steep.get(), QRY_TYP, x), x == 0 ? -1e308 : 1e308);
+    EXPECT_EQ(Y(steep.get(), QRY_TYP, 0.5), 0);
+    Curve copy(qry_AddCrvsProcess(steep.get(), qry_NullYFriendlyCrv(), QRY_TYP));
+    ASSERT_TRUE(copy);
+    ExpectPoints(copy.get(), QRY_TYP, {{0, -1e308}, {1, 1e308}});
+
+    // 1e308 + 1e308 at 0 V; at 3 and 4 V the line from (0, 0) to (1, 1e308)
+    // reaches 3e308 and 4e308.
+    Curve high = Make({Row(0, 1e308), Row(1, 1e308)});
+    Curve rise = Make({Row(0, 1e308), Row(1, 0)});
+    Curve both(qry_AddCrvsProcess(high.get(), rise.get(), QRY_TYP));
+    ASSERT_TRUE(both);
+    ExpectPoints(both.get(), QRY_TYP, {{0, kInf}, {1, 1e308}});
+    Curve line = Make({Row(0, 0), Row(1, 1e308)});
+    Curve later = Make({Row(3, 0), Row(4, 0)});
+    Curve beyond(qry_AddCrvsProcess(line.get(), later.get(), QRY_TYP));
+    ASSERT_TRUE(beyond);
+    ExpectPoints(beyond.get(), QRY_TYP, {{0, 0}, {1, 1e308}, {3, kInf}, {4, kInf}});
 }
 
 TEST(Query, RowsOfOneVoltageNeverMakeAVerticalLine)

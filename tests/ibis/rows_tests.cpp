@@ -11,6 +11,7 @@
 // 1103, 1105, 1301, 1303, 1400, 1404, 2002, 2012, 3201, 3203, 3900, 3904.
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -612,6 +613,38 @@ TEST(Curves, InterpolatedCurrents)
     }
     double *t = nullptr, *mn = nullptr, *mx = nullptr;
     EXPECT_EQ(CRV_GetRefValCurrent(nullptr, &t, &mn, &mx, 0.0), nullptr);
+    EXPECT_EQ(log.Take(), "");
+    CRV_Free(curve);
+}
+
+// Rows whose currents differ by more than the largest double (about
+// 1.8e308): halfway between -1.5e308 and 1.5e308 A is 0 A, halfway between
+// 1.5e308 and 0 A is 7.5e307 A.  A voltage past the largest double lies
+// beyond every row.
+TEST(Curves, InterpolatedCurrentsPastTheLargestDouble)
+{
+    LogCapture log;
+    CurveRecord* curve = nullptr;
+    ReadCurve(log, "[Pulldown]\n-5 -1.5e308 NA NA\n5 1.5e308 NA NA\n10 0 NA NA\n", "Pulldown", 3,
+              KW_PULLDOWN, &curve);
+    log.Take();
+    const struct {
+        double v;
+        double want;
+    } cases[] = {{0, 0}, {7.5, 7.5e307}, {10, 0}, {-5, -1.5e308}};
+    for (const auto& c : cases) {
+        double *t = nullptr, *mn = nullptr, *mx = nullptr;
+        ASSERT_NE(CRV_GetRefValCurrent(curve, &t, &mn, &mx, c.v), nullptr) << c.v;
+        EXPECT_NEAR(*t, c.want, 1e-12 * fmax(1, fabs(c.want))) << c.v;
+        free(t);
+        free(mn);
+        free(mx);
+    }
+    for (double v : {HUGE_VAL, -HUGE_VAL}) {
+        double *t = nullptr, *mn = nullptr, *mx = nullptr;
+        EXPECT_EQ(CRV_GetRefValCurrent(curve, &t, &mn, &mx, v), nullptr) << v;
+        EXPECT_TRUE(t == nullptr && mn == nullptr && mx == nullptr);
+    }
     EXPECT_EQ(log.Take(), "");
     CRV_Free(curve);
 }

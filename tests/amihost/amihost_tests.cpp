@@ -492,6 +492,36 @@ const Case kCases[] = {
      {"--model", "{rx}", "--amplitude", "-1.7e308"},
      2, Outcome::Refused, {"--amplitude: '-1.7e308' (a number of volts from -10 to 10)"}, {}},
 
+    // A subnormal value (below the smallest normal double, 2.2e-308) is a
+    // finite number in range, taken as any tiny value is; negative, too
+    // large, or so small that nothing of it is left (below 2.5e-324, half
+    // the least subnormal), it is refused.
+    {"ChannelTauSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--channel-tau", "1e-320"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"ChannelTauLeastSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--channel-tau", "4.9406564584124654e-324"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"XtalkSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--aggressors", "2", "--xtalk", "-1e-320"},
+     0, Outcome::Ran, {}, {"waveform built from the impulse matrix (3 columns)\n",
+                           "AMI_Close returned 1\n"}},
+    {"DataPpmSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--data-ppm", "2.5e-310"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"AmplitudeSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--amplitude", "-1e-320"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"ChannelTauNegativeSubnormal", Where::Scratch, {"--model", "{rx}", "--channel-tau", "-1e-320"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --channel-tau: '-1e-320' (a finite number of unit intervals, 0 "
+      "or more)\n"}, {}},
+    {"ChannelTauBeyondTheLargestDouble", Where::Scratch,
+     {"--model", "{rx}", "--channel-tau", "1e309"},
+     2, Outcome::Refused, {"--channel-tau: '1e309' (a finite number of unit intervals"}, {}},
+    {"AmplitudeBelowTheLeastSubnormal", Where::Scratch, {"--model", "{rx}", "--amplitude", "1e-400"},
+     2, Outcome::Refused, {"--amplitude: '1e-400' (a number of volts from -10 to 10)"}, {}},
+
     // The command line's words.
     {"UnknownOptionLast", Where::Scratch, {"--model", "{rx}", "--frobnicate"},
      2, Outcome::Refused,
@@ -775,6 +805,35 @@ TEST(AmihostLimits, LargestSwingWithEveryAggressorGivesFiniteFiles)
             EXPECT_EQ(bad, 0u) << name;
         }
     }
+}
+
+// A channel time constant far below a sample (a subnormal number of unit
+// intervals) is a channel that settles within each sample: the waveform
+// handed to the model holds the NRZ levels themselves, +-0.5 V.
+TEST(AmihostLimits, SubnormalChannelTauPassesTheLevels)
+{
+    const fs::path dir = TheScratch().dir();
+    const Result r = RunHost(dir, {"--model", VESKARO_LIBRARY, "--bits", "200", "--channel-tau",
+                                   "1e-320", "--wave-csv", "wave.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ReadFile(dir / "wave.csv"));
+    std::string line;
+    std::getline(lines, line);
+    ASSERT_EQ(line, "sample,time,input,output");
+    std::map<std::string, size_t> levels;
+    size_t rows = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string input;
+        for (int k = 0; k < 3; ++k)
+            std::getline(fields, input, ',');
+        ++levels[input];
+        ++rows;
+    }
+    EXPECT_EQ(rows, 200u * 32);
+    EXPECT_EQ(levels.size(), 2u);
+    EXPECT_GT(levels["5.000000000e-01"], 1000u);
+    EXPECT_GT(levels["-5.000000000e-01"], 1000u);
 }
 
 // How many times text holds word.

@@ -57,18 +57,15 @@ FileKey Identity(const std::string& path, const std::string& name)
     return key;
 }
 
-// A file on a disk, not a folder; a console, a pipe or the null device is
-// none.
+// A file on a disk; a console, a pipe or the null device is none. Not known
+// either where the system gives the handle no identity (Wine, for a stream
+// it inherited from a Unix descriptor).
 FileKey DescriptorIdentity(int fd)
 {
     const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK)
-        return FileKey();
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return FileKey();
-    return HandleIdentity(h, std::string());
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK
+               ? HandleIdentity(h, std::string())
+               : FileKey();
 }
 
 bool Writable(const std::string& path) { return _access(path.c_str(), 2) == 0; }

@@ -80,6 +80,23 @@ bool BiquadCascade::Initialize()
     return true;
 }
 
+bool BiquadCascade::IsFinite() const
+{
+    if (!m_Coefficients)
+        return false;
+    // From rest, each section passes its b0 times its input on to the next,
+    // so the product of the b0 is the first output for a unit sample.
+    const int kPerSection = 6;
+    double first = 1.0;
+    for (int i = 0; i < m_iNumCoefficients; ++i) {
+        if (!std::isfinite(m_Coefficients[i]))
+            return false;
+        if (i % kPerSection == 0)
+            first *= m_Coefficients[i];
+    }
+    return std::isfinite(first);
+}
+
 bool BiquadCascade::Finalize() { return true; }
 
 } // namespace Quenrix

@@ -21,6 +21,13 @@ public:
     bool Run() override;
     bool Finalize() override;
 
+    // Whether every coefficient is finite, and so is the cascade's first
+    // output for a unit sample from rest. A filter built for a time step its
+    // arithmetic cannot hold (the 2/T terms of a bilinear transform
+    // overflowing) would put NaN or infinity on every sample after it;
+    // owners look here before they run it.
+    bool IsFinite() const;
+
     // Not owned by the cascade itself; SDomainIIR owns the array it builds.
     double* m_Coefficients;
     int m_iNumCoefficients;

@@ -89,22 +89,7 @@ const char* NotFiniteText(double v)
 // refused instead of run.
 const char* NotFinitePart(const usb3_rx& model)
 {
-    const Quenrix::SDomainIIR& ctle = model.AFE.CTLE;
-    const double* coefficients = ctle.m_Coefficients;
-    if (!coefficients)
-        return "the CTLE filter";
-    // From rest, each section passes its b0 times its input on to the next,
-    // so this product is the cascade's first output for a unit sample. A
-    // section's coefficients are b0 b1 b2 a0 a1 a2.
-    const int kPerSection = 6;
-    double first = 1.0;
-    for (int i = 0; i < ctle.m_iNumCoefficients; ++i) {
-        if (!std::isfinite(coefficients[i]))
-            return "the CTLE filter";
-        if (i % kPerSection == 0)
-            first *= coefficients[i];
-    }
-    if (!std::isfinite(first))
+    if (!model.AFE.CTLE.IsFinite())
         return "the CTLE filter";
 
     // The loop's first control value is 0: the phase detector gives no error

@@ -118,12 +118,15 @@ size_t FirstNonFinite(const double* v, size_t n)
 }
 
 // Filters every column in place; stops after the first column that fails.
-// A column that comes out with a value that is not finite fails too: taps
-// and input are finite, so a product or the pole's sum overflowed. One look
-// over the finished column finds it, at no cost to the per-sample loop; the
-// whole matrix is then put back from the host's values.
+// Far below any real link's time steps (a sample interval of about 1.1e-308
+// s) the 2/T term of the pole filter's bilinear transform overflows and its
+// coefficients become NaN: refused before any sample runs, naming the time
+// step. A column that comes out with a value that is not finite fails too:
+// taps, filter and input are finite, so a product or the pole's sum
+// overflowed. One look over the finished column finds it, at no cost to the
+// per-sample loop; the whole matrix is then put back from the host's values.
 long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long aggressors,
-                   const std::vector<double>& original)
+                   double sample_interval, double bit_time, const std::vector<double>& original)
 {
     usb3_tx& m = c.cMarlowindModel;
     const size_t rows = static_cast<size_t>(row_size);
@@ -137,6 +140,14 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             ok = false;
         } else if (!m.Initialize()) {
             c.sMessage += "Error occurred in usb3_tx::Initialize(). ";
+            ok = false;
+        } else if (!m.S2.IsFinite()) {
+            std::ostringstream why;
+            why << "The IBIS-AMI model, usb3_tx, cannot use a bit time of " << bit_time
+                << " with a sample interval of " << sample_interval
+                << ": at that time step the pole filter is not finite. ";
+            c.sMessage += why.str();
+            Quenrix::DFErrorHandler::PostError(&m, why.str().c_str());
             ok = false;
         } else {
             for (long i = 0; i < row_size; ++i) {
@@ -262,7 +273,8 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
             m.input.SetBuffer(&in, 1, 1, 0);
             m.FFE_out.SetBuffer(&ffe, 1, 1, 0);
             m.output.SetBuffer(&out, 1, 1, 0);
-            result = FilterColumns(*c, impulse_matrix, row_size, aggressors, original);
+            result = FilterColumns(*c, impulse_matrix, row_size, aggressors, sample_interval,
+                                   bit_time, original);
         }
     } catch (const std::exception& e) {
         c->sMessage += "The IBIS-AMI model, usb3_tx, stopped: ";

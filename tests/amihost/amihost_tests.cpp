@@ -157,8 +157,25 @@ bool HasNotFinite(const std::string& text)
 }
 
 // Where the child's standard output goes: a file the test reads back, the
-// full device (every write fails: no space), or nowhere (closed).
-enum class Stdout { File, Full, Closed };
+// same file kept and added to (as the shell's >> opens it), the full device
+// (every write fails: no space), nowhere (closed), the null device, or a
+// pipe the test reads as the child writes.
+enum class Stdout { File, Appended, Full, Closed, Null, Pipe };
+
+// Everything that comes through fd until its last writer closes it.
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return text;
+        text.append(chunk, static_cast<size_t>(n));
+    }
+}
 
 // Runs amihost with args in dir; with a limit, the child's address space is
 // capped at that many MiB.
@@ -173,11 +190,20 @@ Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long l
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    int piped[2] = {-1, -1};
+    if (stdoutTo == Stdout::Pipe && pipe(piped) != 0)
+        return Result();
     const pid_t pid = fork();
     if (pid == 0) {
-        // The file is made empty whatever the child writes to.
-        const int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int o = stdoutTo == Stdout::Full ? open("/dev/full", O_WRONLY) : file;
+        // The file is made empty whatever the child writes to, unless it is
+        // added to.
+        const int file = open(out.c_str(),
+                              O_WRONLY | O_CREAT | (stdoutTo == Stdout::Appended ? O_APPEND : O_TRUNC),
+                              0644);
+        const int o = stdoutTo == Stdout::Full   ? open("/dev/full", O_WRONLY)
+                      : stdoutTo == Stdout::Null ? open("/dev/null", O_WRONLY)
+                      : stdoutTo == Stdout::Pipe ? piped[1]
+                                                 : file;
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0)
             _exit(126);
@@ -187,6 +213,8 @@ Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long l
         if (o != file)
             close(o);
         close(e);
+        if (piped[0] >= 0)
+            close(piped[0]);
         if (stdoutTo == Stdout::Closed)
             close(1);
         if (limitMib > 0) {
@@ -199,11 +227,18 @@ Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long l
         _exit(127);
     }
     Result r;
+    if (piped[0] >= 0) {
+        close(piped[1]);
+        if (pid > 0)
+            r.out = ReadAll(piped[0]);
+        close(piped[0]);
+    }
     int wstatus = 0;
     if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
         return r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = ReadFile(out);
+    if (stdoutTo != Stdout::Pipe)
+        r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;
 }
@@ -456,6 +491,36 @@ const Case kCases[] = {
     {"AmplitudeNearTheLargestDouble", Where::Scratch,
      {"--model", "{rx}", "--amplitude", "-1.7e308"},
      2, Outcome::Refused, {"--amplitude: '-1.7e308' (a number of volts from -10 to 10)"}, {}},
+
+    // A subnormal value (below the smallest normal double, 2.2e-308) is a
+    // finite number in range, taken as any tiny value is; negative, too
+    // large, or so small that nothing of it is left (below 2.5e-324, half
+    // the least subnormal), it is refused.
+    {"ChannelTauSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--channel-tau", "1e-320"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"ChannelTauLeastSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--channel-tau", "4.9406564584124654e-324"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"XtalkSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--aggressors", "2", "--xtalk", "-1e-320"},
+     0, Outcome::Ran, {}, {"waveform built from the impulse matrix (3 columns)\n",
+                           "AMI_Close returned 1\n"}},
+    {"DataPpmSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--data-ppm", "2.5e-310"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"AmplitudeSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--amplitude", "-1e-320"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"ChannelTauNegativeSubnormal", Where::Scratch, {"--model", "{rx}", "--channel-tau", "-1e-320"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --channel-tau: '-1e-320' (a finite number of unit intervals, 0 "
+      "or more)\n"}, {}},
+    {"ChannelTauBeyondTheLargestDouble", Where::Scratch,
+     {"--model", "{rx}", "--channel-tau", "1e309"},
+     2, Outcome::Refused, {"--channel-tau: '1e309' (a finite number of unit intervals"}, {}},
+    {"AmplitudeBelowTheLeastSubnormal", Where::Scratch, {"--model", "{rx}", "--amplitude", "1e-400"},
+     2, Outcome::Refused, {"--amplitude: '1e-400' (a number of volts from -10 to 10)"}, {}},
 
     // The command line's words.
     {"UnknownOptionLast", Where::Scratch, {"--model", "{rx}", "--frobnicate"},
@@ -742,6 +807,35 @@ TEST(AmihostLimits, LargestSwingWithEveryAggressorGivesFiniteFiles)
     }
 }
 
+// A channel time constant far below a sample (a subnormal number of unit
+// intervals) is a channel that settles within each sample: the waveform
+// handed to the model holds the NRZ levels themselves, +-0.5 V.
+TEST(AmihostLimits, SubnormalChannelTauPassesTheLevels)
+{
+    const fs::path dir = TheScratch().dir();
+    const Result r = RunHost(dir, {"--model", VESKARO_LIBRARY, "--bits", "200", "--channel-tau",
+                                   "1e-320", "--wave-csv", "wave.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(ReadFile(dir / "wave.csv"));
+    std::string line;
+    std::getline(lines, line);
+    ASSERT_EQ(line, "sample,time,input,output");
+    std::map<std::string, size_t> levels;
+    size_t rows = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string input;
+        for (int k = 0; k < 3; ++k)
+            std::getline(fields, input, ',');
+        ++levels[input];
+        ++rows;
+    }
+    EXPECT_EQ(rows, 200u * 32);
+    EXPECT_EQ(levels.size(), 2u);
+    EXPECT_GT(levels["5.000000000e-01"], 1000u);
+    EXPECT_GT(levels["-5.000000000e-01"], 1000u);
+}
+
 // How many times text holds word.
 size_t Occurrences(const std::string& text, const std::string& word)
 {
@@ -819,6 +913,98 @@ TEST(AmihostReport, StandardOutputThatCannotBeWrittenIsNoSuccess)
             }
         }
     }
+}
+
+// An output that is the file standard output or standard error writes to,
+// however it is named, would write over the report or the models' messages
+// from its own offset: refused as two outputs on one file are, before any
+// model runs (no banner on stderr), and neither stream's file takes more
+// than the refusal's one line.
+TEST(AmihostOutputs, OutputThatIsAStandardStreamsFileIsRefused)
+{
+    const fs::path dir = TheScratch().dir() / "streams";
+    fs::create_directories(dir);
+    // The two files RunHost sends the streams to, and other names for them.
+    const fs::path out = TheScratch().dir() / "stdout.txt";
+    const fs::path err = TheScratch().dir() / "stderr.txt";
+    for (const fs::path& f : {out, err})
+        std::ofstream(f, std::ios::app).flush();
+    fs::create_symlink("../stdout.txt", dir / "out_link.txt");
+    fs::create_hard_link(out, dir / "out_hard.txt");
+    fs::create_symlink(err, dir / "err_link.txt");
+    fs::create_hard_link(err, dir / "err_hard.txt");
+    struct Case {
+        const char* option;
+        const char* path;
+        Stdout to;
+        const char* stream;
+    };
+    const Case cases[] = {
+        {"--clock-csv", "/dev/stdout", Stdout::File, "standard output"},
+        {"--wave-csv", "/proc/self/fd/1", Stdout::File, "standard output"},
+        {"--impulse-csv", "/dev/fd/1", Stdout::File, "standard output"},
+        {"--clock-csv", "out_link.txt", Stdout::File, "standard output"},
+        {"--wave-csv", "out_hard.txt", Stdout::File, "standard output"},
+        {"--impulse-csv", "../stdout.txt", Stdout::File, "standard output"},
+        {"--clock-csv", "/dev/stdout", Stdout::Appended, "standard output"},
+        {"--wave-csv", "out_link.txt", Stdout::Appended, "standard output"},
+        {"--wave-csv", "/dev/stderr", Stdout::File, "standard error"},
+        {"--clock-csv", "/proc/self/fd/2", Stdout::File, "standard error"},
+        {"--impulse-csv", "err_link.txt", Stdout::File, "standard error"},
+        {"--wave-csv", "err_hard.txt", Stdout::File, "standard error"},
+        // Standard output on the null device takes no part; standard error
+        // is still a file.
+        {"--clock-csv", "/dev/stderr", Stdout::Null, "standard error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.path +
+                     (c.to == Stdout::Appended ? " (>>)" : c.to == Stdout::Null ? " (null)" : ""));
+        const std::string kept = c.to == Stdout::Appended ? "kept\n" : "";
+        std::ofstream(out, std::ios::trunc) << kept;
+        const Result r = RunHost(dir, {"--model", VESKARO_LIBRARY, "--bits", "200", c.option,
+                                       c.path}, 0, c.to);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out == kept) << r.out.size() << " bytes on standard output";
+        EXPECT_EQ(r.err, "amihost: " + std::string(c.stream) + " and " + c.option + " " + c.path +
+                             " name one file: each output needs a file of its own\n");
+    }
+    fs::remove_all(dir);
+}
+
+// Standard output that is no file, a pipe or the null device, takes a CSV
+// as it did: a run with --clock-csv /dev/stdout ends as one with a file, and
+// through a pipe every row arrives, in one piece, beside the whole report.
+TEST(AmihostOutputs, StandardOutputThatIsNoFileTakesACsv)
+{
+    const fs::path dir = TheScratch().dir() / "unfiled";
+    fs::create_directories(dir);
+    const auto run = [&](const char* csv, Stdout to) {
+        return RunHost(dir, {"--model", VESKARO_LIBRARY, "--bits", "2000", "--clock-csv", csv}, 0,
+                       to);
+    };
+    const Result file = run("clock.csv", Stdout::File);
+    ASSERT_EQ(file.status, 0) << file.err;
+    const std::string rows = ReadFile(dir / "clock.csv");
+    // 2000 bits give some 2000 clock times: far more than a stream's buffer.
+    ASSERT_GT(LineCount(rows), 1500u);
+    ASSERT_GT(rows.size(), 32u * 1024);
+    std::string report = file.out;
+    const std::string written = "clock times written to clock.csv\n";
+    ASSERT_NE(report.find(written), std::string::npos);
+    report.replace(report.find(written), written.size(), "clock times written to /dev/stdout\n");
+
+    const Result piped = run("/dev/stdout", Stdout::Pipe);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, file.err);
+    const size_t at = piped.out.find(rows);
+    ASSERT_NE(at, std::string::npos) << "the rows did not all arrive in one piece";
+    std::string rest = piped.out;
+    rest.erase(at, rows.size());
+    EXPECT_EQ(rest, report);
+
+    const Result null = run("/dev/stdout", Stdout::Null);
+    EXPECT_EQ(null.status, 0);
+    EXPECT_EQ(null.err, file.err);
 }
 
 // An output the system refuses to make, though the permission bits let the

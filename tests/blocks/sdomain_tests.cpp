@@ -525,6 +525,42 @@ protected:
     }
 };
 
+// The first output for a unit sample from rest is the product of the
+// sections' b0: finite coefficients whose product overflows (1e200 squared)
+// are no finite filter, nor is one with a NaN, nor one without coefficients.
+TEST_F(CascadeFixture, FiniteOnlyWithFiniteCoefficientsAndFirstOutput)
+{
+    EXPECT_FALSE(b.IsFinite());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::vector<double> c;
+        bool finite;
+    } cases[] = {
+        {{1e100, 0, 0, 1, 0.5, 0, 1e100, 1, 0, 1, 0, 0}, true},
+        {{1e200, 0, 0, 1, 0.5, 0, 1e200, 1, 0, 1, 0, 0}, false},
+        {{1, 0, 0, 1, nan, 0}, false},
+        {{1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, -std::numeric_limits<double>::infinity()}, false},
+    };
+    for (const auto& c : cases) {
+        Use(c.c);
+        EXPECT_EQ(b.IsFinite(), c.finite) << c.c[0] << " " << c.c[4];
+    }
+}
+
+// One real pole: c = 2 fs is finite up to fs = 2^1022 and overflows from
+// fs = 2^1023, where a0 = c - p is infinite and a1 = -(c + p) / (c - p) NaN.
+TEST(SDomainIIRFinite, FiniteUntilTwoOverTOverflows)
+{
+    for (const int e : {1022, 1023}) {
+        SDomainIIR f;
+        Roots r = FirstOrderRoots();
+        r.fs = std::ldexp(1.0, e);
+        Configure(f, r);
+        f.Initialize();
+        EXPECT_EQ(f.IsFinite(), e == 1022) << "fs = 2^" << e;
+    }
+}
+
 TEST_F(CascadeFixture, TapCountMustBeAPositiveMultipleOfSix)
 {
     for (int n : {0, 7, -6}) {

@@ -662,4 +662,100 @@ TEST_F(Tolvane, MatrixTooLargeForMemoryIsRefused)
     EXPECT_EQ(m, before);
 }
 
+// The default settings' banner at a given bit rate, as the stream prints it.
+std::string BannerAt(const char* gbps)
+{
+    return std::string("\nUSB3 Tx, Version: 20170823\n"
+                       "\nTx settings:  xtx_process = 0, BitRate (Gbps) = ") +
+           gbps +
+           ", vptx = 1.2, xtx_boost_en = 1, xtx_boost_lvl = 1.156, xtxlvl = 105, xtxeq = 21 :\n"
+           "xtx_vswing = 0.994781, xtx_deemph_dB = -3.52183\n";
+}
+
+// The pole filter's bilinear terms hold c = 2 fs, fs = samples per bit / bit
+// time: c passes DBL_MAX (2^1024 - 2^971) exactly when fs reaches 2^1023,
+// then a0 = c - p = inf and a1 = -(c + p) / (c - p) = NaN. Below that, at
+// fs = 2^1022, c = 2^1023 is finite and the section is g (1 + z^-1) /
+// (1 - a z^-1) with g = w / (c + w), about w T / 2. Powers of two keep every
+// step exact. Refused: result 0, the time step named in the place of a
+// failure line (before the banner) and on stderr, no column touched.
+TEST_F(Tolvane, TimeStepWhereThePoleFilterIsNotFiniteIsRefused)
+{
+    const struct {
+        double si, bt;
+        const char* line; // after "The IBIS-AMI model, usb3_tx, cannot use "
+        const char* gbps;
+    } cases[] = {
+        {1e-309, 3.2e-308,
+         "a bit time of 3.2e-308 with a sample interval of 1e-309: at that time step the pole "
+         "filter is not finite. ",
+         "3.125e+298"},
+        // fs = 32 / 2^-1018 = 2^1023.
+        {std::ldexp(1.0, -1023), std::ldexp(1.0, -1018),
+         "a bit time of 3.56012e-307 with a sample interval of 1.11254e-308: at that time step "
+         "the pole filter is not finite. ",
+         "2.8089e+297"},
+        // One sample per bit: fs = 1 / 2^-1023 = 2^1023.
+        {std::ldexp(1.0, -1023), std::ldexp(1.0, -1023),
+         "a bit time of 1.11254e-308 with a sample interval of 1.11254e-308: at that time step "
+         "the pole filter is not finite. ",
+         "8.98847e+298"},
+        // 1 / 4.9e-324 overflows: fs = inf.
+        {4.9406564584124654e-324, 4.9406564584124654e-324,
+         "a bit time of 4.94066e-324 with a sample interval of 4.94066e-324: at that time step "
+         "the pole filter is not finite. ",
+         "inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const long rows = 64;
+        std::vector<double> m(3 * rows, 0.0);
+        for (int j = 0; j < 3; ++j)
+            m[j * rows + j] = 1.0;
+        const std::vector<double> before = m;
+        CapturedStderr err;
+        const Result r = Init(m.data(), rows, 2, kAllDefaults, c.si, c.bt);
+        const std::string line = std::string("The IBIS-AMI model, usb3_tx, cannot use ") + c.line;
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_EQ(r.msg, line + BannerAt(c.gbps));
+        EXPECT_NE(err.Text().find(line), std::string::npos);
+        EXPECT_EQ(0, std::memcmp(m.data(), before.data(), m.size() * sizeof(double)));
+    }
+}
+
+// The finite side of that edge, and a real link's time step, run: a unit
+// impulse comes out as the taps through the hand-worked pole, which at
+// fs = 2^1022 passes w T / 2 = w 2^-1023 of each tap (a = 1 to the double).
+TEST_F(Tolvane, TimeStepsOnTheFiniteSideRun)
+{
+    const double w = 2.0 * M_PI * 1.1122e10;
+    const struct {
+        double si, bt;
+        int spb;
+        const char* gbps;
+    } cases[] = {
+        {std::ldexp(1.0, -1022), std::ldexp(1.0, -1017), 32, "1.40445e+297"},
+        {std::ldexp(1.0, -1022), std::ldexp(1.0, -1022), 1, "4.49423e+298"},
+        {3.125e-12, 1e-10, 32, "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bt);
+        const size_t n = 96;
+        std::vector<double> col(n, 0.0);
+        col[0] = 1.0;
+        const Result r = Init(col.data(), n, 0, kAllDefaults, c.si, c.bt);
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_EQ(r.msg, BannerAt(c.gbps));
+        std::vector<double> u(n, 0.0);
+        u[0] = kMain;
+        u[c.spb] = kPost;
+        const std::vector<double> want = PoleByHand(u, c.spb / c.bt);
+        for (size_t i = 0; i < n; ++i)
+            EXPECT_NEAR(col[i], want[i], 1e-12 * std::fabs(want[0])) << "sample " << i;
+        if (c.bt < 1e-300) {
+            EXPECT_NEAR(col[0], w * std::ldexp(1.0, -1023) * kMain, 1e-12 * col[0]);
+        }
+    }
+}
+
 } // namespace

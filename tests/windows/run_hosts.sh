@@ -64,6 +64,26 @@ for refusal in "--wave-csv veskaro.DLL" "--clock-csv .\\Veskaro.dll" \
   # shellcheck disable=SC2086 # each refusal is its words
   win_host_status "$out/host_refusals.win.out" --model Veskaro.dll $refusal
 done
+# An output that is the file standard output or standard error writes to,
+# that file opened by a launcher that lets others write it, as a shell may
+# (Wine gives no identity for a stream inherited from a Unix descriptor):
+# refused before anything is loaded. The file, then the launcher's own two
+# streams, then the status.
+: >"$out/host_streams.win.out"
+for stream in out err; do
+  file=$out/host_stream_$stream.txt
+  option=--clock-csv
+  [ "$stream" = out ] || option=--wave-csv
+  : >"$file"
+  if wine_run "$out/host_stream.run" "$out/host_stream.run" "2" '^$' "amihost: " \
+              "$win/tests/windows/driver/std_stream.exe" "$stream" "$file" \
+              "$win/tools/amihost/amihost.exe" --model Veskaro.dll "$option" "$file"; then
+    cat "$file" "$out/host_stream.run" >>"$out/host_streams.win.out"
+    echo "exit $wine_status" >>"$out/host_streams.win.out"
+  else
+    echo "did not run to its end" >>"$out/host_streams.win.out"
+  fi
+done
 # A CSV the disk cannot hold (Wine's full device takes no byte): the last
 # line on stderr and the status, for each of the three outputs.
 : >"$out/host_full.win.out"

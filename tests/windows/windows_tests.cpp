@@ -473,6 +473,22 @@ TEST(WindowsRuns, AmihostRefusesAnOutputThatIsAnotherFile)
               "exit 2\n");
 }
 
+// An output that is the file a standard stream writes to, by the identity
+// Windows gives the stream's handle (see run_hosts.sh): refused as two
+// outputs on one file are, nothing written to the file but the refusal on
+// standard error.
+TEST(WindowsRuns, AmihostRefusesAnOutputThatIsAStandardStreamsFile)
+{
+    const std::string out = kOut + "/host_stream_out.txt", err = kOut + "/host_stream_err.txt";
+    EXPECT_EQ(Unix(ReadFile(kOut + "/host_streams.win.out")),
+              "amihost: standard output and --clock-csv " + out +
+                  " name one file: each output needs a file of its own\n"
+                  "exit 2\n"
+                  "amihost: standard error and --wave-csv " + err +
+                  " name one file: each output needs a file of its own\n"
+                  "exit 2\n");
+}
+
 // A CSV whose writes fail for want of space is named with the reason the
 // Windows C library gives the write that failed (in its words, which are
 // glibc's too), not only that one failed; the run ends with status 1.

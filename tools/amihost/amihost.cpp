@@ -385,13 +385,25 @@ struct Outputs {
 };
 
 // The files a run names: every output must be one the host can make, and
-// none may be a library it loads or another output (a library mapped into
-// the process dies when its file is cut short). Returns what is wrong, or
-// nothing; nothing is made or changed. Fills in which file each output is.
+// none may be a library it loads, the file standard output or standard
+// error writes to (each would write over the other at its own offset), or
+// another output (a library mapped into the process dies when its file is
+// cut short). Returns what is wrong, or nothing; nothing is made or
+// changed. Fills in which file each output is.
 std::string CheckFiles(const Options& o, Outputs& files)
 {
     const Named libraries[] = {{"--model", o.model, amihost::ExistingFile(o.model)},
                                {"--tx", o.tx, amihost::ExistingFile(o.tx)}};
+    const std::string unnamed;
+    const Named streams[] = {{"standard output", unnamed, amihost::StandardStreamFile(1)},
+                             {"standard error", unnamed, amihost::StandardStreamFile(2)}};
+    const auto oneFile = [](const Named& first, const Named& second) {
+        const auto name = [](const Named& n) {
+            return n.path.empty() ? std::string(n.option) : std::string(n.option) + " " + n.path;
+        };
+        return name(first) + " and " + name(second) +
+               " name one file: each output needs a file of its own";
+    };
     for (Named& out : files.named) {
         if (out.path.empty())
             continue;
@@ -402,12 +414,14 @@ std::string CheckFiles(const Options& o, Outputs& files)
             if (out.key == lib.key)
                 return std::string(out.option) + " " + out.path + " names the library file of " +
                        lib.option + " " + lib.path + ": an output must not overwrite a library";
+        for (const Named& stream : streams)
+            if (out.key == stream.key)
+                return oneFile(stream, out);
         for (const Named& other : files.named) {
             if (&other == &out)
                 break;
             if (out.key == other.key)
-                return std::string(other.option) + " " + other.path + " and " + out.option +
-                       " " + out.path + " name one file: each output needs a file of its own";
+                return oneFile(other, out);
         }
     }
     return std::string();

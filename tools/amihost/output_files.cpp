@@ -26,28 +26,46 @@ namespace {
 #ifdef _WIN32
 const char* const kSeparators = "\\/:";
 
-// The volume and the file index: what a hard link or another spelling
-// shares. Folders are opened too (backup semantics).
-FileKey Identity(const std::string& path, const std::string& name)
+// The volume and the file index of an open file: what a hard link or
+// another spelling shares.
+FileKey HandleIdentity(HANDLE h, const std::string& name)
 {
     FileKey key;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info))
+        return key;
+    key.known = true;
+    key.volume = info.dwVolumeSerialNumber;
+    key.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    // Names differing only in case name one file.
+    key.name = name;
+    for (char& c : key.name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// Folders are opened too (backup semantics).
+FileKey Identity(const std::string& path, const std::string& name)
+{
     HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return key;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(h, &info)) {
-        key.known = true;
-        key.volume = info.dwVolumeSerialNumber;
-        key.index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        // Names differing only in case name one file.
-        key.name = name;
-        for (char& c : key.name)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-    }
+        return FileKey();
+    const FileKey key = HandleIdentity(h, name);
     CloseHandle(h);
     return key;
+}
+
+// A file on a disk; a console, a pipe or the null device is none. Not known
+// either where the system gives the handle no identity (Wine, for a stream
+// it inherited from a Unix descriptor).
+FileKey DescriptorIdentity(int fd)
+{
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK
+               ? HandleIdentity(h, std::string())
+               : FileKey();
 }
 
 bool Writable(const std::string& path) { return _access(path.c_str(), 2) == 0; }
@@ -76,17 +94,27 @@ int FollowToMissing(std::string&) { return 0; }
 #else
 const char* const kSeparators = "/";
 
-FileKey Identity(const std::string& path, const std::string& name)
+FileKey StatIdentity(const struct stat& st, const std::string& name)
 {
     FileKey key;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return key;
     key.known = true;
     key.volume = static_cast<unsigned long long>(st.st_dev);
     key.index = static_cast<unsigned long long>(st.st_ino);
     key.name = name;
     return key;
+}
+
+FileKey Identity(const std::string& path, const std::string& name)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? StatIdentity(st, name) : FileKey();
+}
+
+FileKey DescriptorIdentity(int fd)
+{
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? StatIdentity(st, std::string())
+                                                       : FileKey();
 }
 
 bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
@@ -150,6 +178,8 @@ FileKey ExistingFile(const std::string& path)
         return FileKey();
     return Identity(path, std::string());
 }
+
+FileKey StandardStreamFile(int fd) { return DescriptorIdentity(fd); }
 
 std::string CheckOutput(const std::string& path, FileKey& key)
 {

@@ -30,6 +30,11 @@ struct FileKey {
 // The key of a file that exists; not known when it does not.
 FileKey ExistingFile(const std::string& path);
 
+// The file a standard stream (1 or 2) writes to, when it is a regular file,
+// which an output must not write over; not known for a pipe, a terminal or
+// a device, which take what each writer sends in turn.
+FileKey StandardStreamFile(int fd);
+
 // Why path cannot be written as an output, in the system's words ("No such
 // file or directory", "Is a directory", "Permission denied", "Text file
 // busy", "Read-only file system"), or empty when it can; key says which file

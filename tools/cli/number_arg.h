@@ -17,7 +17,10 @@ inline bool ParseFinite(const char* text, double& out)
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+    // ERANGE also comes with a value below the smallest normal double, which
+    // is still the number given, held as a subnormal: only one that came back
+    // as 0 is lost. Too large a number comes back as an infinity.
+    if (end == text || *end != '\0' || !std::isfinite(v) || (errno == ERANGE && v == 0))
         return false;
     out = v;
     return true;

@@ -493,9 +493,9 @@ const Case kCases[] = {
      2, Outcome::Refused, {"--amplitude: '-1.7e308' (a number of volts from -10 to 10)"}, {}},
 
     // A subnormal value (below the smallest normal double, 2.2e-308) is a
-    // finite number in range, taken as any tiny value is; negative, too
-    // large, or so small that nothing of it is left (below 2.5e-324, half
-    // the least subnormal), it is refused.
+    // finite number in range, taken as any tiny value is, and one below half
+    // the least subnormal (2.5e-324) is read as 0, as any decimal is read as
+    // the nearest double; negative or too large, it is refused.
     {"ChannelTauSubnormal", Where::Scratch,
      {"--model", "{rx}", "--bits", "200", "--channel-tau", "1e-320"},
      0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
@@ -519,8 +519,14 @@ const Case kCases[] = {
     {"ChannelTauBeyondTheLargestDouble", Where::Scratch,
      {"--model", "{rx}", "--channel-tau", "1e309"},
      2, Outcome::Refused, {"--channel-tau: '1e309' (a finite number of unit intervals"}, {}},
-    {"AmplitudeBelowTheLeastSubnormal", Where::Scratch, {"--model", "{rx}", "--amplitude", "1e-400"},
-     2, Outcome::Refused, {"--amplitude: '1e-400' (a number of volts from -10 to 10)"}, {}},
+    {"AmplitudeBelowTheLeastSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--amplitude", "1e-400"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"ChannelTauBelowTheLeastSubnormal", Where::Scratch,
+     {"--model", "{rx}", "--bits", "200", "--channel-tau", "1e-400"},
+     0, Outcome::Ran, {}, {"AMI_Close returned 1\n"}},
+    {"BitTimeBelowTheLeastSubnormal", Where::Scratch, {"--model", "{rx}", "--bit-time", "1e-400"},
+     2, Outcome::Refused, {"--bit-time: '1e-400'"}, {}},
 
     // The command line's words.
     {"UnknownOptionLast", Where::Scratch, {"--model", "{rx}", "--frobnicate"},

@@ -15,12 +15,12 @@ inline bool ParseFinite(const char* text, double& out)
     if (text == nullptr || *text == '\0' || std::isspace(static_cast<unsigned char>(*text)))
         return false;
     char* end = nullptr;
-    errno = 0;
     const double v = std::strtod(text, &end);
-    // ERANGE also comes with a value below the smallest normal double, which
-    // is still the number given, held as a subnormal: only one that came back
-    // as 0 is lost. Too large a number comes back as an infinity.
-    if (end == text || *end != '\0' || !std::isfinite(v) || (errno == ERANGE && v == 0))
+    // A number below the smallest normal double comes back with ERANGE as the
+    // nearest double there is, a subnormal or 0, as any other decimal comes
+    // back rounded: it is the number given, and the option's range judges it.
+    // Too large a number comes back as an infinity.
+    if (end == text || *end != '\0' || !std::isfinite(v))
         return false;
     out = v;
     return true;

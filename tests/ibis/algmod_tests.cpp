@@ -832,6 +832,28 @@ Errors  : 10
 
 File Failed
 )"},
+    // Derived from the file's text: integers past 64 bits, nan, inf and
+    // overflows in each place that takes a number; 1.0E-12, 0.0e0 and
+    // 2^63 - 1 pass.
+    {"NumbersThatAreNone", "-q aminumbers.ami", 1,
+     R"(E4627 - Illegal Default value 99999999999999999999 specified for Max_Init_Aggressors
+E4630 - Parameter Default is mandatory for Max_Init_Aggressors
+E4627 - Illegal Default value -9223372036854775809 specified for Ignore_Bits
+E4630 - Parameter Default is mandatory for Ignore_Bits
+E4632 - Gaussian: Illegal Format for Tx_Jitter. Expected 2 number(s)
+E4627 - Illegal Default value inf specified for Tx_Jitter
+E4630 - Parameter Format is mandatory for Tx_Jitter
+E4632 - Gaussian: Illegal Format for Rx_Clock_PDF. Expected 2 number(s)
+E4630 - Parameter Format is mandatory for Rx_Clock_PDF
+E4632 - Range: Illegal Format for Tx_DCD. Expected 3 number(s)
+E4630 - Parameter Format is mandatory for Tx_DCD
+E4632 - Range: Illegal Format for gain. Expected 3 number(s)
+E4632 - Steps: Illegal Format for taps. Expected 4 number(s)
+
+Errors  : 13
+
+File Failed
+)"},
     {"RootWithoutReservedParameters", "-q amims.ami aminochild.ami", 1,
      R"(==> amims.ami <==
 E4627 - Illegal Usage value Sometimes specified for p

@@ -3,6 +3,7 @@
 // checker of AMI parameter (.ami) files.
 #include "algmod.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -485,9 +486,29 @@ static int s_HasWord(uint32_t words, int stringType)
     return stringType >= 0 && stringType < 32 && (words & WORD(stringType)) != 0;
 }
 
+// A number is a value that the tree typed integer or float and whose value
+// is finite: strtod reads "nan", "inf" and overflows such as 1e999 whole,
+// and none of them is a setting a model can use.
 static int s_IsNumber(const VALUE_STRUCT* v)
 {
-    return v->eValueType == VALUE_INTEGER || v->eValueType == VALUE_FLOAT;
+    double value = 0.0;
+    return (v->eValueType == VALUE_INTEGER || v->eValueType == VALUE_FLOAT) &&
+           CMN_StrToDbl(v->sValue, &value) == 1;
+}
+
+// An integer is a value typed integer that 64 bits hold.  Read with strtoll
+// on every platform: the typing's strtol consumes every digit of a value it
+// cannot hold (reporting ERANGE), and its long has 32 bits on Windows.
+static int s_IsInteger(const VALUE_STRUCT* v)
+{
+    if (v->eValueType != VALUE_INTEGER) return 0;
+    char* end = nullptr;
+    int savedErrno = errno;
+    errno = 0;
+    (void)strtoll(v->sValue, &end, 10);
+    int fits = errno != ERANGE && end != v->sValue && *end == '\0';
+    errno = savedErrno;
+    return fits;
 }
 
 static const uint32_t kUsageWords = WORD(STRING_IN) | WORD(STRING_OUT) | WORD(STRING_INFO) | WORD(STRING_INOUT);
@@ -640,7 +661,7 @@ static const ReservedParameterRule* s_ReservedRule(const char* name)
 static int s_DefaultFits(const ReservedParameterRule* row, const VALUE_STRUCT* v)
 {
     switch (row->defaultRule) {
-    case DEFAULT_INTEGER: return v->eValueType == VALUE_INTEGER;
+    case DEFAULT_INTEGER: return s_IsInteger(v);
     case DEFAULT_BOOLEAN: return v->eValueType == VALUE_BOOLEAN;
     case DEFAULT_NUMBER: return s_IsNumber(v);
     default: return 1;

@@ -291,7 +291,9 @@ int PKGMDL_ReadCount(const char* text, unsigned* value, int suspiciousCode, int 
         return 0;
     }
     if (r == 2) ERRLOG_LineWarnNew(suspiciousCode);
-    if (r == 1 && *value == 0) ERRLOG_LineErrorNew(zeroCode);
+    // What was read is the count, trailing text or not: a 0 read from "0.9"
+    // is as much a zero count as "0".
+    if (*value == 0) ERRLOG_LineErrorNew(zeroCode);
     return 1;
 }
 

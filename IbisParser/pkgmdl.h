@@ -66,7 +66,8 @@ char* PKGMDL_NextToken(char** cursor);
 void PKGMDL_FlagKeyword(int* found, const char* word, const char* text, int duplicateCode,
                         int extraCode);
 // Reads a count keyword's value into *value (a leading '-' leaves it); 0
-// after badCode when the text holds no number.
+// after badCode when the text holds no number.  Text after the number gives
+// suspiciousCode, and a count of 0 zeroCode, with or without such text.
 int PKGMDL_ReadCount(const char* text, unsigned* value, int suspiciousCode, int badCode, int zeroCode);
 
 typedef struct PackageModelRecord {

@@ -4,6 +4,7 @@
 // whole .ami files.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -637,6 +638,127 @@ TEST(AmiChecker, EveryTruncationOfAFile)
     EXPECT_EQ(log.Take(), "");
 }
 
+// Values that the tree types integer or float although they are no number a
+// model can use: strtod reads nan and inf whole, and an overflow as an
+// infinity; strtol consumes all the digits of an integer that does not fit.
+// A number must be finite, an integer must fit in 64 bits.
+struct AmiNumber {
+    const char* text;
+    bool number;
+    bool integer;
+};
+
+const AmiNumber kAmiNumbers[] = {
+    {"nan", false, false},
+    {"-nan", false, false},
+    {"inf", false, false},
+    {"-infinity", false, false},
+    {"1e999", false, false},
+    {"1e400", false, false},
+    // Finite, but past what 64 bits hold: 10^20 - 1 and -2^63 - 1.
+    {"99999999999999999999", true, false},
+    {"-9223372036854775809", true, false},
+    // 2^63 - 1 and -2^63 fit, whatever the width of long.
+    {"9223372036854775807", true, true},
+    {"-9223372036854775808", true, true},
+    {"0.0e0", true, false},
+    {"1.0E-12", true, false},
+};
+
+// One place of a number in a file that is clean otherwise (%V the value),
+// and the messages for a value that does not fit the place.
+struct AmiNumberPlace {
+    const char* name;
+    const char* text;
+    bool integer;
+    const char* messages;
+};
+
+#define AMI_REQUIRED                                                                    \
+    "(Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description d))" \
+    "(GetWave_Exists (Usage Info) (Type Boolean) (Default True) (Description d))"
+
+const AmiNumberPlace kAmiNumberPlaces[] = {
+    {"GaussianMean",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     "(Tx_Jitter (Usage Info) (Type UI) (Format Gaussian %V 0.01) (Description d))))",
+     false,
+     "E4632 - Gaussian: Illegal Format for Tx_Jitter. Expected 2 number(s)\n"
+     "E4630 - Parameter Format is mandatory for Tx_Jitter\n"},
+    {"GaussianSigma",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     "(Rx_Clock_PDF (Usage Out) (Type Float) (Format Gaussian 0 %V) (Description d))))",
+     false,
+     "E4632 - Gaussian: Illegal Format for Rx_Clock_PDF. Expected 2 number(s)\n"
+     "E4630 - Parameter Format is mandatory for Rx_Clock_PDF\n"},
+    {"RangeMinimum",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     "(Tx_DCD (Usage Info) (Type Float) (Format Range 0 %V 1e-12) (Description d))))",
+     false,
+     "E4632 - Range: Illegal Format for Tx_DCD. Expected 3 number(s)\n"
+     "E4630 - Parameter Format is mandatory for Tx_DCD\n"},
+    {"NumberDefault",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     "(Tx_Jitter (Usage Info) (Type UI) (Format Gaussian 0 0.01) (Default %V) (Description d))))",
+     false, "E4627 - Illegal Default value %V specified for Tx_Jitter\n"},
+    {"IntegerDefault",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     "(Max_Init_Aggressors (Usage Info) (Type Integer) (Default %V) (Description d))))",
+     true,
+     "E4627 - Illegal Default value %V specified for Max_Init_Aggressors\n"
+     "E4630 - Parameter Default is mandatory for Max_Init_Aggressors\n"},
+    {"ModelSpecificSteps",
+     "(m (Reserved_Parameters " AMI_REQUIRED
+     ") (Model_Specific (gain (Usage In) (Type Float) (Format Steps 0 -1 %V 4))))",
+     false, "E4632 - Steps: Illegal Format for gain. Expected 4 number(s)\n"},
+};
+
+std::string WithValue(std::string text, const std::string& value)
+{
+    for (size_t at = text.find("%V"); at != std::string::npos; at = text.find("%V", at + value.size()))
+        text.replace(at, 2, value);
+    return text;
+}
+
+struct AmiNumberCase {
+    const AmiNumberPlace* place;
+    const AmiNumber* value;
+};
+
+void PrintTo(const AmiNumberCase& c, std::ostream* os) { *os << c.place->name << " " << c.value->text; }
+
+std::vector<AmiNumberCase> AmiNumberCases()
+{
+    std::vector<AmiNumberCase> cases;
+    for (const AmiNumberPlace& p : kAmiNumberPlaces)
+        for (const AmiNumber& v : kAmiNumbers) cases.push_back({&p, &v});
+    return cases;
+}
+
+std::string AmiNumberCaseName(const ::testing::TestParamInfo<AmiNumberCase>& i)
+{
+    std::string id = std::string(i.param.place->name) + "_";
+    for (const char* p = i.param.value->text; *p; p++) {
+        if (*p == '-')
+            id += "minus";
+        else
+            id += isalnum((unsigned char)*p) ? *p : '_';
+    }
+    return id;
+}
+
+class AmiNumbers : public ::testing::TestWithParam<AmiNumberCase> {};
+
+TEST_P(AmiNumbers, PlaceTakesOnlyWhatFits)
+{
+    const AmiNumberPlace& place = *GetParam().place;
+    const AmiNumber& value = *GetParam().value;
+    bool fits = place.integer ? value.integer : value.number;
+    EXPECT_EQ(CheckText(WithValue(place.text, value.text)), fits ? "" : WithValue(place.messages, value.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AmiNumbers, ::testing::ValuesIn(AmiNumberCases()), AmiNumberCaseName);
+
 // ---------------------------------------------------------------------------
 // Whole .ami files through ibislint.
 
@@ -707,6 +829,28 @@ E4627 - Illegal Usage value Nope specified for deepest
 E4632 - Value: Illegal Format for deep. Expected 1 number(s)
 
 Errors  : 10
+
+File Failed
+)"},
+    // Derived from the file's text: integers past 64 bits, nan, inf and
+    // overflows in each place that takes a number; 1.0E-12, 0.0e0 and
+    // 2^63 - 1 pass.
+    {"NumbersThatAreNone", "-q aminumbers.ami", 1,
+     R"(E4627 - Illegal Default value 99999999999999999999 specified for Max_Init_Aggressors
+E4630 - Parameter Default is mandatory for Max_Init_Aggressors
+E4627 - Illegal Default value -9223372036854775809 specified for Ignore_Bits
+E4630 - Parameter Default is mandatory for Ignore_Bits
+E4632 - Gaussian: Illegal Format for Tx_Jitter. Expected 2 number(s)
+E4627 - Illegal Default value inf specified for Tx_Jitter
+E4630 - Parameter Format is mandatory for Tx_Jitter
+E4632 - Gaussian: Illegal Format for Rx_Clock_PDF. Expected 2 number(s)
+E4630 - Parameter Format is mandatory for Rx_Clock_PDF
+E4632 - Range: Illegal Format for Tx_DCD. Expected 3 number(s)
+E4630 - Parameter Format is mandatory for Tx_DCD
+E4632 - Range: Illegal Format for gain. Expected 3 number(s)
+E4632 - Steps: Illegal Format for taps. Expected 4 number(s)
+
+Errors  : 13
 
 File Failed
 )"},

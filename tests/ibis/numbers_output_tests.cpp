@@ -2,6 +2,8 @@
 // are not finite.  Each is put in place of one value of a clean file and must
 // give the field's message for a value that is not a number, and fail the
 // file, on every platform (the Windows comparison runs the same fixtures).
+// And counts read from a number with text after it, which are checked as the
+// count read.
 #include <gtest/gtest.h>
 
 #include <ctype.h>
@@ -215,5 +217,171 @@ TEST_F(NumberFiles, LargestCountIsRead)
         EXPECT_EQ(r.out.find("Bad Bandwidth"), std::string::npos) << r.out;
     }
 }
+
+// A count with text after its number: the field's warning, then every check
+// of the count read, 0 or 1.  Each expected text was worked out from the
+// keyword rules for the clean file with that count; the lines of a pin that
+// is dropped (its continuation lines, Fork and Endfork) go with it.
+struct CountField {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;      // %V for the value
+    const char* warning; // the field's warning line
+    const char* zero;    // the whole output when the count reads 0
+    const char* one;     // the whole output when it reads 1
+};
+
+const CountField kSuspiciousCounts[] = {
+    {"PkgPins", "pkgclean.pkg", "[Number Of Pins] 2", "[Number Of Pins] %V",
+     "W3422 (line   44) - Suspicious Number_of_Pins value.\n",
+     R"(
+Checking pkgclean.pkg for IBIS 5.0 Compatibility...
+
+W3422 (line   44) - Suspicious Number_of_Pins value.
+E3424 (line   44) - Number_of_Pins = 0.
+E3433 (line   46) - Number of Pins is zero, unable to add Pin Number.
+E3433 (line   51) - Number of Pins is zero, unable to add Pin Number.
+E3431 -
+    Number_of_Pins keyword not found or value bad for Package Model 'SECT2'.
+
+Errors  : 4
+Warnings: 1
+
+File Failed
+)",
+     R"(
+Checking pkgclean.pkg for IBIS 5.0 Compatibility...
+
+W3422 (line   44) - Suspicious Number_of_Pins value.
+E3435 (line   51) - More Pin Numbers names than Number of pins.
+
+Errors  : 1
+Warnings: 1
+
+File Failed
+)"},
+    // Pin B1 has four sections, one of them inside its Fork.
+    {"PkgSections", "pkgclean.pkg", "[Number Of Sections] 4", "[Number Of Sections] %V",
+     "W3428 (line   43) - Suspicious Number_of_Sections value.\n",
+     R"(
+Checking pkgclean.pkg for IBIS 5.0 Compatibility...
+
+W3428 (line   43) - Suspicious Number_of_Sections value.
+E3430 (line   43) - Number_of_Sections = 0.
+
+Errors  : 1
+Warnings: 1
+
+File Failed
+)",
+     R"(
+Checking pkgclean.pkg for IBIS 5.0 Compatibility...
+
+W3428 (line   43) - Suspicious Number_of_Sections value.
+E3451 - Pin 'B1' has 4 sections. This is greater than the Number of Sections 1 specified
+
+Errors  : 1
+Warnings: 1
+
+File Failed
+)"},
+    // The board's check reads numbers.ibs, which passes, for node U1.1.
+    {"BoardPins", "numbers.ebd", "[Number Of Pins] 2", "[Number Of Pins] %V",
+     "W4312 (line    7) - Suspicious Number_of_Pins value.\n",
+     R"(
+Checking numbers.ebd for IBIS 4.2 Compatibility...
+
+W4312 (line    7) - Suspicious Number_of_Pins value.
+E4314 (line    7) - Number_of_Pins = 0.
+E4318 (line    9) - Number of Pins is zero, unable to add Pin Number.
+E4318 (line   10) - Number of Pins is zero, unable to add Pin Number.
+E4315 - Number_of_Pins keyword not found or value bad for Ebd Model 'board'.
+E4358 - Pin 'A1' used in Path 'p1' not defined
+
+Checking numbers.ibs for IBIS 5.0 Compatibility...
+
+Errors  : 0
+
+File Passed
+
+Errors  : 5
+Warnings: 1
+
+File Failed
+)",
+     R"(
+Checking numbers.ebd for IBIS 4.2 Compatibility...
+
+W4312 (line    7) - Suspicious Number_of_Pins value.
+E4320 (line   10) - More Pin Numbers names than Number of pins.
+
+Checking numbers.ibs for IBIS 5.0 Compatibility...
+
+Errors  : 0
+
+File Passed
+
+Errors  : 1
+Warnings: 1
+
+File Failed
+)"},
+};
+
+struct CountCase {
+    const CountField* field;
+    const char* value;  // read as the count 'clean' with text after it
+    const char* clean;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.field->name << " " << c.value; }
+
+std::vector<CountCase> CountCases()
+{
+    std::vector<CountCase> cases;
+    for (const CountField& f : kSuspiciousCounts)
+        for (const CountCase& v : {CountCase{&f, "0.9", "0"}, CountCase{&f, "0e5", "0"},
+                                   CountCase{&f, "1.9", "1"}})
+            cases.push_back(v);
+    return cases;
+}
+
+class SuspiciousCount : public NumberFiles, public ::testing::WithParamInterface<CountCase> {
+protected:
+    CheckerRun RunWith(const std::string& value)
+    {
+        const CountField& f = *GetParam().field;
+        WriteFiles(f.file, f.from, ReplaceAll(f.to, "%V", value));
+        return RunChecker(dir_, std::string("-n -c ") + f.file);
+    }
+};
+
+// The warning, then the messages and the verdict of the clean count: the
+// clean count's own run is the same output without the warning.
+TEST_P(SuspiciousCount, IsCheckedAsTheCountRead)
+{
+    const CountCase& c = GetParam();
+    const CountField& f = *c.field;
+    const std::string expected = c.clean[0] == '0' ? f.zero : f.one;
+    CheckerRun run = RunWith(c.value);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 1);
+
+    std::string withoutWarning = ReplaceAll(ReplaceAll(expected, f.warning, ""), "Warnings: 1\n", "");
+    CheckerRun clean = RunWith(c.clean);
+    EXPECT_EQ(clean.out, withoutWarning);
+    EXPECT_EQ(clean.status, 1);
+}
+
+std::string CountCaseName(const ::testing::TestParamInfo<CountCase>& i)
+{
+    std::string id = std::string(i.param.field->name) + "_";
+    for (const char* p = i.param.value; *p; p++) id += isalnum((unsigned char)*p) ? *p : '_';
+    return id;
+}
+
+INSTANTIATE_TEST_SUITE_P(TextAfterTheNumber, SuspiciousCount, ::testing::ValuesIn(CountCases()),
+                         CountCaseName);
 
 }  // namespace

@@ -256,6 +256,9 @@ TEST(TreeValueType, DecidedInOrder)
         {"1e-9", VALUE_FLOAT},  {"2.5", VALUE_FLOAT},  {"inf", VALUE_FLOAT},   {"0x1A", VALUE_FLOAT},
         {"True", VALUE_BOOLEAN}, {"False", VALUE_BOOLEAN}, {"true", VALUE_STRING}, {"TRUE", VALUE_STRING},
         {"5V", VALUE_STRING},   {"1.5.2", VALUE_STRING}, {"-", VALUE_STRING},  {"abc", VALUE_STRING},
+        // What strtod and strtol read whole, fit or not: the models' typing
+        // (the .ami checker asks more of a number).
+        {"nan", VALUE_FLOAT},   {"1e999", VALUE_FLOAT},  {"99999999999999999999", VALUE_INTEGER},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetValueType(c.text), c.type) << '"' << c.text << '"';

@@ -133,6 +133,13 @@ int CMN_gettok(const char* text, double* value, char** next);
 /* Files. */
 int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName);
 FILE* CMN_fopen(const char* path, const char* mode);
+/* Opens path for reading only when it is a regular file, links followed;
+ * anything else (a FIFO, a device, a socket, a folder) gives NULL, as a
+ * missing file does.  The open never waits (a FIFO without a writer). */
+FILE* CMN_fopenRegular(const char* path);
+/* While on, CMN_OpenFile opens only regular files: the file it opens is one
+ * that a checked file names.  Returns the previous setting. */
+int CMN_RegularFilesOnly(int on);
 char* CMN_GetIbsPath(char* dst);
 char* CMN_getBasename(char* path);
 

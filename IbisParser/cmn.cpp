@@ -434,11 +434,35 @@ int CMN_IsDirSeparator(char c)
     return c == CMN_DIR_SEPARATOR;
 }
 
+/* 1 when path begins with a drive letter and ':' (Windows builds only). */
+static int s_HasDrive(const char* path)
+{
+#ifdef _WIN32
+    char letter = (char)(path[0] | 0x20);
+    return letter >= 'a' && letter <= 'z' && path[1] == ':';
+#else
+    (void)path;
+    return 0;
+#endif
+}
+
+int CMN_IsAbsolutePath(const char* path)
+{
+    CMN_ASSERT(path != NULL);
+    /* "X:name" names the current folder of drive X, not one beside the file
+     * that holds the name. */
+    return CMN_IsDirSeparator(path[0]) || s_HasDrive(path);
+}
+
 int CMN_JoinDir(const char* dir, const char* name, char* out, size_t size)
 {
     CMN_ASSERT(dir != NULL && name != NULL && out != NULL && size > 0);
+    /* An absolute name stands for itself wherever the naming file lies. */
+    if (CMN_IsAbsolutePath(name)) dir = "";
     size_t dirLen = strlen(dir), nameLen = strlen(name);
-    int addSep = dirLen > 0 && !CMN_IsDirSeparator(dir[dirLen - 1]);
+    /* A bare drive ("X:") takes the name as it is, in its current folder. */
+    int addSep = dirLen > 0 && !CMN_IsDirSeparator(dir[dirLen - 1]) &&
+                 !(dirLen == 2 && s_HasDrive(dir));
     if (dirLen + (addSep ? 1 : 0) + nameLen >= size) {
         out[0] = '\0';
         return 0;
@@ -798,6 +822,8 @@ int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName)
         return 0;
     }
     const char* sep = CMN_LastDirSeparator(path);
+    /* Of "X:name" the drive is the directory part. */
+    if (sep == NULL && s_HasDrive(path)) sep = path + 1;
     const char* name = path;
     if (sep != NULL) {
         size_t dirLen = (size_t)(sep - path) + 1;

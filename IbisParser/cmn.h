@@ -104,8 +104,12 @@ extern char gsFilePath_ibs[1025];
 #define CMN_DIR_SEPARATOR '/'
 #endif
 int CMN_IsDirSeparator(char c);
+/* 1 when path does not lie relative to a folder: it begins with a separator,
+ * or on Windows with a drive letter and ':'. */
+int CMN_IsAbsolutePath(const char* path);
 /* dir, a separator unless dir is empty or ends in one, and name, into out of
- * size bytes.  0 (and an empty out) when that does not fit. */
+ * size bytes; an absolute name alone.  0 (and an empty out) when that does
+ * not fit. */
 int CMN_JoinDir(const char* dir, const char* name, char* out, size_t size);
 /* The last directory separator in path, or NULL. */
 const char* CMN_LastDirSeparator(const char* path);

@@ -287,16 +287,13 @@ void ALGMOD_SetModelView(const ALGMOD_MODEL_VIEW* view)
 // file services take paths of 1024 characters.
 enum { ALGMOD_PATH_ROOM = 1024 + 1 };
 
-// 1 when path names a file that opens for reading.  A directory may open,
-// but its first read fails.
+// 1 when path names a regular file that opens for reading.
 static int s_checkFileExists(const char* path)
 {
-    FILE* fp = CMN_fopen(path, "r");
+    FILE* fp = CMN_fopenRegular(path);
     if (fp == nullptr) return 0;
-    int c = getc(fp);
-    int isFile = !(c == EOF && ferror(fp));
     fclose(fp);
-    return isFile;
+    return 1;
 }
 
 static PTREE s_AmiTest(void);
@@ -387,7 +384,7 @@ private:
         // The read takes the directory of the path it opens; every later
         // model, and the checks after this one, look beside the .ibs file
         // again.
-        int ok = PARSE(path, FILE_AMI);
+        int ok = PARSE_NamedFile(path, FILE_AMI);
         CMN_strncpy(gsFilePath_ibs, dir, sizeof gsFilePath_ibs - 1);
         PTREE tree = nullptr;
         if (ok) {

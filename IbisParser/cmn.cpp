@@ -12,6 +12,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #define CMN_MODULE_PATH "IbisParser/cmn"
 
 /* The number readers refuse values that are not finite with isfinite, which
@@ -426,11 +434,35 @@ int CMN_IsDirSeparator(char c)
     return c == CMN_DIR_SEPARATOR;
 }
 
+/* 1 when path begins with a drive letter and ':' (Windows builds only). */
+static int s_HasDrive(const char* path)
+{
+#ifdef _WIN32
+    char letter = (char)(path[0] | 0x20);
+    return letter >= 'a' && letter <= 'z' && path[1] == ':';
+#else
+    (void)path;
+    return 0;
+#endif
+}
+
+int CMN_IsAbsolutePath(const char* path)
+{
+    CMN_ASSERT(path != NULL);
+    /* "X:name" names the current folder of drive X, not one beside the file
+     * that holds the name. */
+    return CMN_IsDirSeparator(path[0]) || s_HasDrive(path);
+}
+
 int CMN_JoinDir(const char* dir, const char* name, char* out, size_t size)
 {
     CMN_ASSERT(dir != NULL && name != NULL && out != NULL && size > 0);
+    /* An absolute name stands for itself wherever the naming file lies. */
+    if (CMN_IsAbsolutePath(name)) dir = "";
     size_t dirLen = strlen(dir), nameLen = strlen(name);
-    int addSep = dirLen > 0 && !CMN_IsDirSeparator(dir[dirLen - 1]);
+    /* A bare drive ("X:") takes the name as it is, in its current folder. */
+    int addSep = dirLen > 0 && !CMN_IsDirSeparator(dir[dirLen - 1]) &&
+                 !(dirLen == 2 && s_HasDrive(dir));
     if (dirLen + (addSep ? 1 : 0) + nameLen >= size) {
         out[0] = '\0';
         return 0;
@@ -452,6 +484,8 @@ const char* CMN_LastDirSeparator(const char* path)
 
 char gsFilePath_ibs[1025] = "";
 int gbAllowAnyCharacter = 0;
+/* CMN_OpenFile opens only regular files (CMN_RegularFilesOnly). */
+static int gbRegularFilesOnly = 0;
 
 static const struct {
     char letter;
@@ -726,6 +760,51 @@ FILE* CMN_fopen(const char* path, const char* mode)
     return fopen(path, mode);
 }
 
+FILE* CMN_fopenRegular(const char* path)
+{
+    CMN_ASSERT(path != NULL);
+    /* The kind is asked of the opened file, not of the name, so that a name
+     * replaced after an earlier look is caught as well. */
+#ifdef _WIN32
+    int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) return NULL;
+    struct _stati64 st;
+    if (_fstati64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+        _close(fd);
+        return NULL;
+    }
+    FILE* fp = _fdopen(fd, "rb");
+    if (fp == NULL) _close(fd);
+    return fp;
+#else
+    /* Without O_NONBLOCK the open of a FIFO waits for a writer. */
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return NULL;
+    struct stat st;
+    int flags = -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (flags = fcntl(fd, F_GETFL)) == -1 ||
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        close(fd);
+        return NULL;
+    }
+    FILE* fp = fdopen(fd, "r");
+    if (fp == NULL) close(fd);
+    return fp;
+#endif
+}
+
+int CMN_RegularFilesOnly(int on)
+{
+    int was = gbRegularFilesOnly;
+    gbRegularFilesOnly = on != 0;
+    return was;
+}
+
+static FILE* s_OpenForReading(const char* path)
+{
+    return gbRegularFilesOnly ? CMN_fopenRegular(path) : CMN_fopen(path, "r");
+}
+
 static const char* const s_defaultExt[] = {"", ".ibs", ".pkg", ".ebd", ".ami"};
 static const int s_extMessage[] = {0, 1900, 1903, 1902, 1924};
 
@@ -743,6 +822,8 @@ int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName)
         return 0;
     }
     const char* sep = CMN_LastDirSeparator(path);
+    /* Of "X:name" the drive is the directory part. */
+    if (sep == NULL && s_HasDrive(path)) sep = path + 1;
     const char* name = path;
     if (sep != NULL) {
         size_t dirLen = (size_t)(sep - path) + 1;
@@ -781,15 +862,15 @@ int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName)
     memcpy(joined, gsFilePath_ibs, dirLen);
     memcpy(joined + dirLen, fileName, nameLen + 1);
 
-    *fp = CMN_fopen(joined, "r");
+    *fp = s_OpenForReading(joined);
     if (*fp == NULL) {
         CMN_ConvertToLower(joined);
-        *fp = CMN_fopen(joined, "r");
+        *fp = s_OpenForReading(joined);
         if (*fp != NULL) CMN_ConvertToLower(gsFilePath_ibs);
     }
     if (*fp == NULL) {
         CMN_ConvertToUpper(joined);
-        *fp = CMN_fopen(joined, "r");
+        *fp = s_OpenForReading(joined);
         if (*fp != NULL) CMN_ConvertToUpper(gsFilePath_ibs);
     }
     if (*fp == NULL) {

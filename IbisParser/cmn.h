@@ -104,8 +104,12 @@ extern char gsFilePath_ibs[1025];
 #define CMN_DIR_SEPARATOR '/'
 #endif
 int CMN_IsDirSeparator(char c);
+/* 1 when path does not lie relative to a folder: it begins with a separator,
+ * or on Windows with a drive letter and ':'. */
+int CMN_IsAbsolutePath(const char* path);
 /* dir, a separator unless dir is empty or ends in one, and name, into out of
- * size bytes.  0 (and an empty out) when that does not fit. */
+ * size bytes; an absolute name alone.  0 (and an empty out) when that does
+ * not fit. */
 int CMN_JoinDir(const char* dir, const char* name, char* out, size_t size);
 /* The last directory separator in path, or NULL. */
 const char* CMN_LastDirSeparator(const char* path);
@@ -133,6 +137,13 @@ int CMN_gettok(const char* text, double* value, char** next);
 /* Files. */
 int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName);
 FILE* CMN_fopen(const char* path, const char* mode);
+/* Opens path for reading only when it is a regular file, links followed;
+ * anything else (a FIFO, a device, a socket, a folder) gives NULL, as a
+ * missing file does.  The open never waits (a FIFO without a writer). */
+FILE* CMN_fopenRegular(const char* path);
+/* While on, CMN_OpenFile opens only regular files: the file it opens is one
+ * that a checked file names.  Returns the previous setting. */
+int CMN_RegularFilesOnly(int on);
 char* CMN_GetIbsPath(char* dst);
 char* CMN_getBasename(char* path);
 

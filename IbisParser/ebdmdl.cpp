@@ -794,7 +794,7 @@ static void s_testRefDsm(const FileRef& f, const char* ownFile)
     // A nested pass without its own container would fill and free the
     // container being checked.
     if (!INIT()) return;
-    if (PARSE(path, kind)) {
+    if (PARSE_NamedFile(path, kind)) {
         (TEST)(kind, 1);
         IBIS* nested = nullptr;
         IBIS_GetIBIS(&nested);

@@ -574,6 +574,14 @@ int PARSE(const char* path, int fileType)
     return 1;
 }
 
+int PARSE_NamedFile(const char* path, int fileType)
+{
+    int was = CMN_RegularFilesOnly(1);
+    int read = PARSE(path, fileType);
+    CMN_RegularFilesOnly(was);
+    return read;
+}
+
 // ---------------------------------------------------------------------------
 // .ami parameter files: the lines are joined into gsBuffer, one blank between
 // two lines, for the AMI parameter-file checker to parse.

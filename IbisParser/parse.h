@@ -103,6 +103,10 @@ extern const char* gpcBadCommChars;
 // Reads one file into the container on top of the stack; 1 when the file was
 // read to its end, 0 when its version is unknown or it could not be opened.
 int PARSE(const char* path, int fileType);
+// PARSE of a file that a checked file names (a parameter file, a package
+// file, a board's part file): only a regular file is opened, anything else
+// reads as a missing file.
+int PARSE_NamedFile(const char* path, int fileType);
 
 unsigned long PARSE_GetLineNum(void);
 char* PARSE_GetFileName(char* buffer);

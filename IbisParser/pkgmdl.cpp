@@ -843,7 +843,7 @@ static const char* s_SkipBlanks(const char* p)
 // file's comment character and its trailing blanks, and to 40 characters.
 static void s_NoteDefinedModels(const char* path, size_t file)
 {
-    FILE* fp = CMN_fopen(path, "r");
+    FILE* fp = CMN_fopenRegular(path);
     if (fp == nullptr) return;
     static const char* const spellings[] = {"[DEFINE PACKAGE MODEL]", "[DEFINE PACKAGE_MODEL]",
                                             "[DEFINE_PACKAGE MODEL]", "[DEFINE_PACKAGE_MODEL]"};
@@ -918,7 +918,7 @@ int PKGMDL_FindPkgFile(const char* modelName)
     int version = geFileVersion;
     int read = 0;
     for (const std::string& name : toRead) {
-        if (PARSE(name.c_str(), FILE_PKG)) read = 1;
+        if (PARSE_NamedFile(name.c_str(), FILE_PKG)) read = 1;
         geFileVersion = version;
     }
     return read;

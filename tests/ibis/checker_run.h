@@ -21,15 +21,20 @@ struct CheckerRun {
     int status;
 };
 
+// The status of a run that timeout(1) stopped.
+const int kCheckerTimedOut = 124;
+
 // Runs the checker in dir with the given arguments; standard error is kept
-// in *err when err is given, else dropped.
+// in *err when err is given, else dropped.  With seconds above 0, a run that
+// has not ended by then is stopped and gets kCheckerTimedOut.
 inline CheckerRun RunChecker(const std::string& dir, const std::string& args,
-                             std::string* err = nullptr)
+                             std::string* err = nullptr, int seconds = 0)
 {
     char errName[] = "/tmp/ibislint_err_XXXXXX";
     int errFd = err != nullptr ? mkstemp(errName) : -1;
     if (errFd >= 0) close(errFd);
-    std::string cmd = "cd '" + dir + "' && '" IBISLINT "' " + args + " 2>"
+    std::string limit = seconds > 0 ? "timeout -k 5 " + std::to_string(seconds) + " " : "";
+    std::string cmd = "cd '" + dir + "' && " + limit + "'" IBISLINT "' " + args + " 2>"
                       + (errFd >= 0 ? std::string(errName) : "/dev/null");
     FILE* p = popen(cmd.c_str(), "r");
     CheckerRun r{"", -1};

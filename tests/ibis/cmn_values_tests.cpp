@@ -6,7 +6,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -353,6 +356,136 @@ TEST_F(CmnFiles, OverlongPathsAreReported)
     char name[1025];
     EXPECT_EQ(CMN_OpenFile(longName.c_str(), FILE_IBS, &fp, name), 0);
     EXPECT_EQ(log.Take(), "E1901 - Unable to append filename extension.\n");
+}
+
+// A FIFO that this test holds open at both ends, so that an open for reading
+// that waits for a writer returns at once instead of hanging the test.
+class HeldFifo {
+public:
+    explicit HeldFifo(const char* path)
+    {
+        if (mkfifo(path, 0644) == 0) fd_ = open(path, O_RDWR | O_NONBLOCK);
+    }
+    ~HeldFifo()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Made() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(CmnFiles, FopenRegularOpensOnlyRegularFiles)
+{
+    Write("d/r.txt", "abc");
+    Write("d/e.txt", "");
+    ASSERT_EQ(symlink("r.txt", "d/to_regular"), 0);
+    ASSERT_EQ(symlink("nothing", "d/dangling"), 0);
+    ASSERT_EQ(symlink(".", "d/to_folder"), 0);
+    ASSERT_EQ(symlink("/dev/zero", "d/to_zero"), 0);
+    HeldFifo fifo("d/fifo");
+    ASSERT_TRUE(fifo.Made());
+    ASSERT_EQ(symlink("fifo", "d/to_fifo"), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, "d/socket");
+    ASSERT_EQ(bind(sock, (const sockaddr*)&addr, sizeof addr), 0);
+    const struct {
+        const char* path;
+        const char* text;  // what a read gives; null: not opened
+    } cases[] = {
+        {"d/r.txt", "abc"},    {"d/e.txt", ""},          {"d/to_regular", "abc"},
+        {"d/missing", nullptr}, {"d/dangling", nullptr}, {"d", nullptr},
+        {"d/to_folder", nullptr}, {"d/fifo", nullptr},   {"d/to_fifo", nullptr},
+        {"d/to_zero", nullptr}, {"/dev/null", nullptr},  {"d/socket", nullptr},
+    };
+    for (const auto& c : cases) {
+        FILE* fp = CMN_fopenRegular(c.path);
+        if (c.text == nullptr) {
+            EXPECT_EQ(fp, nullptr) << c.path;
+            if (fp != nullptr) fclose(fp);
+            continue;
+        }
+        ASSERT_NE(fp, nullptr) << c.path;
+        char buf[8] = "";
+        size_t n = fread(buf, 1, sizeof buf - 1, fp);
+        EXPECT_EQ(std::string(buf, n), c.text) << c.path;
+        // A blocking read again, as any other open file gives.
+        EXPECT_EQ(fcntl(fileno(fp), F_GETFL) & O_NONBLOCK, 0) << c.path;
+        fclose(fp);
+    }
+    close(sock);
+}
+
+// While asked, every case variant that CMN_OpenFile tries must be a regular
+// file; a file opened otherwise (the one named on a command line) is opened
+// as before.
+TEST_F(CmnFiles, OpenFileTakesOnlyRegularFilesWhileAsked)
+{
+    // d/Q.ibs is missing, its lower-case form a device, its upper-case form
+    // a FIFO; d/R.ibs has a regular lower-case form.
+    ASSERT_EQ(symlink("/dev/zero", "d/q.ibs"), 0);
+    ASSERT_EQ(mkdir("D", 0755), 0);
+    HeldFifo fifo("D/Q.IBS");
+    ASSERT_TRUE(fifo.Made());
+    Write("d/r.ibs", "x\n");
+    LogCapture log;
+    FILE* fp = nullptr;
+    char name[1025] = "";
+    char dir[1025];
+
+    EXPECT_EQ(CMN_RegularFilesOnly(1), 0);
+    EXPECT_EQ(CMN_OpenFile("d/Q.ibs", FILE_IBS, &fp, name), 0);
+    EXPECT_EQ(fp, nullptr);
+    EXPECT_EQ(log.Take(), "E1905 - Unable To Open File 'd/Q.ibs'\n");
+    EXPECT_STREQ(CMN_GetIbsPath(dir), "d/");
+    EXPECT_EQ(CMN_OpenFile("d/R.ibs", FILE_IBS, &fp, name), 1);
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    EXPECT_EQ(log.Take(), "");
+
+    EXPECT_EQ(CMN_RegularFilesOnly(0), 1);
+    fp = nullptr;
+    EXPECT_EQ(CMN_OpenFile("d/Q.ibs", FILE_IBS, &fp, name), 1);
+    ASSERT_NE(fp, nullptr);
+    fclose(fp);
+    EXPECT_EQ(log.Take(), "");
+}
+
+TEST(CmnPaths, JoinDirTakesAbsoluteNamesAsTheyStand)
+{
+    const struct {
+        const char* dir;
+        const char* name;
+        size_t size;
+        int result;
+        const char* joined;
+    } cases[] = {
+        {"dir/", "p.ami", 64, 1, "dir/p.ami"},
+        {"dir", "p.ami", 64, 1, "dir/p.ami"},
+        {"", "p.ami", 64, 1, "p.ami"},
+        {"dir/", "sub/p.ami", 64, 1, "dir/sub/p.ami"},
+        {"dir/", "/abs/p.ami", 64, 1, "/abs/p.ami"},
+        {"/top/dir/", "/abs/p.ami", 64, 1, "/abs/p.ami"},
+        {"", "/abs/p.ami", 64, 1, "/abs/p.ami"},
+        // Only the absolute name need fit.
+        {"a/very/long/folder/", "/abs/p.ami", 11, 1, "/abs/p.ami"},
+        {"dir/", "/abs/p.ami", 10, 0, ""},
+        // A drive letter is a name's own only on Windows.
+        {"dir/", "C:p.ami", 64, 1, "dir/C:p.ami"},
+    };
+    for (const auto& c : cases) {
+        char out[64] = "junk";
+        EXPECT_EQ(CMN_JoinDir(c.dir, c.name, out, c.size), c.result) << c.dir << " " << c.name;
+        EXPECT_STREQ(out, c.joined) << c.dir << " " << c.name;
+    }
+    EXPECT_EQ(CMN_IsAbsolutePath("/abs"), 1);
+    EXPECT_EQ(CMN_IsAbsolutePath("rel/p"), 0);
+    EXPECT_EQ(CMN_IsAbsolutePath(""), 0);
+    EXPECT_EQ(CMN_IsAbsolutePath("C:\\abs"), 0);
 }
 
 struct LineCase {

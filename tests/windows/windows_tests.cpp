@@ -553,6 +553,23 @@ TEST(WindowsRuns, FileServicesUseTheWindowsRules)
         {"line1", "[IBIS Ver] 4.2<LF>", "[IBIS Ver] 4.2<LF>"},
         {"line2", "ab cd<LF>", "ab cd<LF>"},
         {"line3", "last<LF>", "last<LF>"},
+        // An absolute name stands for itself; on Windows a leading '\' or
+        // '/' or a drive letter makes a name absolute, and of "X:name" the
+        // drive is the folder.
+        {"join_drive_backslash", "C:\\abs\\p.ami", "models\\/C:\\abs\\p.ami"},
+        {"join_drive_slash", "D:/abs/p.ami", "models\\/D:/abs/p.ami"},
+        {"join_drive_relative", "e:p.ami", "models\\/e:p.ami"},
+        {"join_root_backslash", "\\abs\\p.ami", "models\\/\\abs\\p.ami"},
+        {"join_root_slash", "/abs/p.ami", "/abs/p.ami"},
+        {"join_relative", "models\\sub\\p.ami", "models\\/sub\\p.ami"},
+        {"join_to_drive", "e:p.ami", "e:/p.ami"},
+        {"open_drive_dir", "q:", ""},
+        // Only a regular file opens for a name that a file gives, in binary
+        // mode; a device and a folder do not.
+        {"regular_file", "[IBIS Ver] 4.2<CR><LF>ab<SUB>cd<CR><LF>last<CR><LF>",
+         "[IBIS Ver] 4.2<CR><LF>ab<SUB>cd<CR><LF>last<CR><LF>"},
+        {"regular_device", "refused", "refused"},
+        {"regular_folder", "refused", "refused"},
         {"reopen_bare_name", "1", "1"},
     };
     for (const auto& c : cases) {

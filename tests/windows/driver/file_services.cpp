@@ -1,6 +1,7 @@
 // file_services: exercises the parser library's file services where the
-// platforms differ (directory separator, base name, binary-mode opening) and
-// prints what they did, one "name: value" line each.
+// platforms differ (directory separator, base name, binary-mode opening,
+// absolute names, what counts as a regular file) and prints what they did,
+// one "name: value" line each.
 //   file_services WORKDIR   (WORKDIR must exist and be writable)
 #include "cmn.h"
 
@@ -82,6 +83,60 @@ int main(int argc, char** argv)
         }
         std::fclose(fp);
     }
+    // Names joined to the folder of the file that names them, unless they
+    // are absolute.
+    const struct {
+        const char* field;
+        const char* dir;
+        const char* name;
+    } joins[] = {
+        {"join_drive_backslash", "models\\", "C:\\abs\\p.ami"},
+        {"join_drive_slash", "models\\", "D:/abs/p.ami"},
+        {"join_drive_relative", "models\\", "e:p.ami"},
+        {"join_root_backslash", "models\\", "\\abs\\p.ami"},
+        {"join_root_slash", "models\\", "/abs/p.ami"},
+        {"join_relative", "models\\", "sub\\p.ami"},
+        {"join_to_drive", "e:", "p.ami"},
+    };
+    for (const auto& j : joins) {
+        char joined[64];
+        Show(j.field, CMN_JoinDir(j.dir, j.name, joined, sizeof joined) ? joined : "(too long)");
+    }
+    // Of a drive-relative name the drive is the folder.
+    gsFilePath_ibs[0] = '\0';
+    FILE* none = nullptr;
+    CMN_OpenFile("q:none", FILE_IBS, &none, fileName);
+    if (none)
+        std::fclose(none);
+    Show("open_drive_dir", CMN_GetIbsPath(path));
+    CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+
+    // Only a regular file opens, in binary mode as every other.
+    FILE* regular = CMN_fopenRegular((dir + "part.ibs").c_str());
+    std::string regularText;
+    if (regular) {
+        for (int ch; (ch = std::fgetc(regular)) != EOF;)
+            regularText += ch == '\r' ? std::string("<CR>") : ch == '\n' ? std::string("<LF>")
+                           : ch == 26 ? std::string("<SUB>") : std::string(1, static_cast<char>(ch));
+        std::fclose(regular);
+    }
+    Show("regular_file", regular ? regularText.c_str() : nullptr);
+#ifdef _WIN32
+    const char* device = "NUL";
+#else
+    const char* device = "/dev/null";
+#endif
+    const struct {
+        const char* field;
+        std::string path;
+    } refused[] = {{"regular_device", device}, {"regular_folder", argv[1]}};
+    for (const auto& r : refused) {
+        FILE* f = CMN_fopenRegular(r.path.c_str());
+        Show(r.field, f ? "opened" : "refused");
+        if (f)
+            std::fclose(f);
+    }
+
     // A bare name is looked for beside the file opened before it.
     FILE* again = nullptr;
     const int reopened = CMN_OpenFile("part.ibs", FILE_IBS, &again, fileName);

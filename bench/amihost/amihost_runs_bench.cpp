@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +38,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
+
 namespace {
+
+const char kProgram[] = "amihost_runs_bench";
 
 struct Case {
     const char* name;
@@ -209,13 +214,14 @@ int main(int argc, char** argv)
         }
         const char* value = argv[++i];
         if (word == "--runs")
-            runs = std::max(1L, std::strtol(value, nullptr, 10));
+            runs = bench::WholeValue(kProgram, word, value, 1, LONG_MAX,
+                                     "a whole number of runs, at least 1");
         else if (word == "--amihost")
-            amihost = value;
+            amihost = bench::WordValue(kProgram, word, value, "the host program");
         else if (word == "--rx")
-            rx = value;
+            rx = bench::WordValue(kProgram, word, value, "a model library file");
         else if (word == "--tx")
-            tx = value;
+            tx = bench::WordValue(kProgram, word, value, "a model library file");
         else {
             std::fprintf(stderr, "unknown option '%s'\n", word.c_str());
             return 2;

@@ -307,6 +307,8 @@ const Stand kStands[] = {
     {"Crashes", "printf 'E0905 one\\n'\nkill -SEGV $$\n", nullptr, {}, 0, "", "K"},
     {"Hangs", "exec sleep 30\n", nullptr, {"--timeout", "0.2"}, 0, "", "X"},
     {"TheBuiltChecker", nullptr, IBISLINT, {}, 0, "", ""},
+    // 2^44 + 1 MB: shifted to bytes in 64 bits it would wrap to a 1 MB cap.
+    {"CapBeyondTheLimit", nullptr, IBISLINT, {"--memcap", "17592186044417"}, 0, "", ""},
 };
 
 class ScaleBenchChecker : public BenchRun, public ::testing::WithParamInterface<Stand> {};

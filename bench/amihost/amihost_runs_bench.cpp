@@ -21,8 +21,9 @@
 // depend on the machine, that ratio should not (it stays near 1 where the
 // cost does not grow with the samples per bit). A transmitter run takes some
 // 30 ms, where a few runs leave the ratio to the machine's load; 20 hold it
-// within a few hundredths of 1. The figures are for reading: the exit status
-// is 0 unless a run fails; a bad command line is refused with status 2.
+// within a tenth of 1, a loaded machine included. The figures are for
+// reading: the exit status is 0 unless a run fails; a bad command line is
+// refused with status 2.
 //
 //   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
 #include <fcntl.h>

@@ -15,12 +15,15 @@
 // host prints ("impulse response: R rows"); the waveform's samples are
 // counted as the host counts them, ceil(B x bit time / sample interval), and
 // checked against the AMI_GetWave calls it prints.
-// Each case is run --runs times (default 3); the best and the slowest run
-// are printed, and for each pair the best cost per sample of its longer run
-// against that of its shorter one: the times depend on the machine, that
-// ratio should not (it stays near 1 where the cost does not grow with the
-// samples per bit). The figures are for reading: the exit status is 0 unless
-// a run fails.
+// Each case is run --runs times (default 20), the two of a pair in turn;
+// the best and the slowest run are printed, and for each pair the best cost
+// per sample of its longer run against that of its shorter one: the times
+// depend on the machine, that ratio should not (it stays near 1 where the
+// cost does not grow with the samples per bit). A transmitter run takes some
+// 30 ms, where a few runs leave the ratio to the machine's load; 20 hold it
+// within a tenth of 1, a loaded machine included. The figures are for
+// reading: the exit status is 0 unless a run fails; a bad command line is
+// refused with status 2.
 //
 //   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
 #include <fcntl.h>
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +41,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
+
 namespace {
+
+const char kProgram[] = "amihost_runs_bench";
 
 struct Case {
     const char* name;
@@ -198,7 +206,7 @@ long SamplesMade(const Case& c, const std::string& output, long* rows, std::stri
 
 int main(int argc, char** argv)
 {
-    long runs = 3;
+    long runs = 20;
     std::string amihost = AMIHOST, rx = VESKARO_LIBRARY, tx = TOLVANE_LIBRARY;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -209,13 +217,14 @@ int main(int argc, char** argv)
         }
         const char* value = argv[++i];
         if (word == "--runs")
-            runs = std::max(1L, std::strtol(value, nullptr, 10));
+            runs = bench::WholeValue(kProgram, word, value, 1, LONG_MAX,
+                                     "a whole number of runs, at least 1");
         else if (word == "--amihost")
-            amihost = value;
+            amihost = bench::WordValue(kProgram, word, value, "the host program");
         else if (word == "--rx")
-            rx = value;
+            rx = bench::WordValue(kProgram, word, value, "a model library file");
         else if (word == "--tx")
-            tx = value;
+            tx = bench::WordValue(kProgram, word, value, "a model library file");
         else {
             std::fprintf(stderr, "unknown option '%s'\n", word.c_str());
             return 2;
@@ -226,45 +235,63 @@ int main(int argc, char** argv)
     std::printf("samples: of the waveform chained, rows of the impulse matrix alone\n");
     std::printf("%-18s %6s %5s %8s %9s %9s %8s %9s %8s\n", "case", "spb", "bits", "imp bits",
                 "imp rows", "samples", "best s", "slowest s", "ns/sample");
-    int status = 0;
-    // The best ns per sample of each case, 0 where it failed.
-    std::vector<double> perSample;
-    for (const Case& c : kCases) {
-        perSample.push_back(0.0);
-        std::vector<std::string> args = {amihost};
+    // The runs of the two cases of a pair take turns, so that a stretch of
+    // load on the machine slows both alike and leaves their ratio as it was.
+    struct Measured {
+        std::vector<std::string> args;
+        double best = 0, slowest = 0;
+        long rows = 0, samples = 0;
+        std::string why; // set when it failed: no more runs
+    };
+    std::vector<Measured> measured(sizeof kCases / sizeof kCases[0]);
+    for (size_t k = 0; k < measured.size(); ++k) {
+        const Case& c = kCases[k];
+        std::vector<std::string>& args = measured[k].args;
+        args = {amihost};
         if (c.chained)
             args.insert(args.end(), {"--tx", tx, "--model", rx, "--bits", std::to_string(c.bits)});
         else
             args.insert(args.end(), {"--model", tx});
         args.insert(args.end(), {"--samples-per-bit", std::to_string(c.samplesPerBit),
                                  "--impulse-bits", std::to_string(c.impulseBits)});
-        double best = 0, slowest = 0;
-        long rows = 0, samples = 0;
-        std::string why;
-        for (long r = 0; r < runs; ++r) {
-            const Outcome run = Run(args);
-            if (run.seconds < 0) {
-                why = "the run failed\n" + Complaint(run.output);
-                break;
+    }
+    int status = 0;
+    // The best ns per sample of each case, 0 where it failed.
+    std::vector<double> perSample(measured.size(), 0.0);
+    for (size_t pair = 0; pair < measured.size(); pair += 2) {
+        const size_t end = std::min(pair + 2, measured.size());
+        for (long r = 0; r < runs; ++r)
+            for (size_t k = pair; k < end; ++k) {
+                Measured& m = measured[k];
+                if (!m.why.empty())
+                    continue;
+                const Outcome run = Run(m.args);
+                if (run.seconds < 0) {
+                    m.why = "the run failed\n" + Complaint(run.output);
+                    continue;
+                }
+                if (r == 0) {
+                    m.samples = SamplesMade(kCases[k], run.output, &m.rows, &m.why);
+                    if (m.samples <= 0)
+                        continue;
+                }
+                m.best = r == 0 ? run.seconds : std::min(m.best, run.seconds);
+                m.slowest = std::max(m.slowest, run.seconds);
             }
-            if (r == 0) {
-                samples = SamplesMade(c, run.output, &rows, &why);
-                if (samples <= 0)
-                    break;
+        for (size_t k = pair; k < end; ++k) {
+            const Case& c = kCases[k];
+            const Measured& m = measured[k];
+            if (!m.why.empty()) {
+                std::printf("%-18s %6ld: %s%s", c.name, c.samplesPerBit, m.why.c_str(),
+                            m.why.back() == '\n' ? "" : "\n");
+                status = 1;
+                continue;
             }
-            best = r == 0 ? run.seconds : std::min(best, run.seconds);
-            slowest = std::max(slowest, run.seconds);
+            perSample[k] = m.best / static_cast<double>(m.samples) * 1e9;
+            std::printf("%-18s %6ld %5s %8ld %9ld %9ld %8.3f %9.3f %9.2f\n", c.name,
+                        c.samplesPerBit, c.chained ? std::to_string(c.bits).c_str() : "-",
+                        c.impulseBits, m.rows, m.samples, m.best, m.slowest, perSample[k]);
         }
-        if (!why.empty()) {
-            std::printf("%-18s %6ld: %s%s", c.name, c.samplesPerBit, why.c_str(),
-                        why.back() == '\n' ? "" : "\n");
-            status = 1;
-            continue;
-        }
-        perSample.back() = best / static_cast<double>(samples) * 1e9;
-        std::printf("%-18s %6ld %5s %8ld %9ld %9ld %8.3f %9.3f %9.2f\n", c.name, c.samplesPerBit,
-                    c.chained ? std::to_string(c.bits).c_str() : "-", c.impulseBits, rows, samples,
-                    best, slowest, perSample.back());
         std::fflush(stdout);
     }
     for (size_t k = 0; k + 1 < perSample.size(); k += 2)

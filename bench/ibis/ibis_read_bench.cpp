@@ -9,7 +9,8 @@
 //   - the whole read-and-check pass (INIT, PARSE, TEST, FINI);
 // and prints MB/s of both, their ratio, the heap the pass holds once the file
 // is read, and the peak memory of the pass, against the targets.
-//   ibis_read_bench [--keep] [MB ...]     (default 5 20 50; --keep leaves the files)
+//   ibis_read_bench [--keep] [MB ...]     (default 5 20 50, each 1 to 1000; --keep
+//                                          leaves the files)
 // The exit status is 0 whatever the figures: they are for reading.
 #include <malloc.h>
 #include <stdarg.h>
@@ -24,12 +25,17 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "cmn.h"
 #include "errlog.h"
 #include "ibis.h"
 #include "parse.h"
 
 namespace {
+
+// The largest file it writes, in MB: the file, and the reader's copy of it,
+// must fit the disk and the memory of an ordinary machine.
+const long kMostMB = 1000;
 
 const int kPins = 2000;
 const int kRows = 100;
@@ -375,9 +381,16 @@ int main(int argc, char** argv)
     std::vector<int> sizes;
     bool keep = false;
     for (int i = 1; i < argc; i++)
-        if (strcmp(argv[i], "--keep") == 0)
+        if (strcmp(argv[i], "--keep") == 0) {
             keep = true;
-        else if (atoi(argv[i]) > 0) sizes.push_back(atoi(argv[i]));
+        } else if (strncmp(argv[i], "--", 2) == 0) {
+            fprintf(stderr, "ibis_read_bench: unknown option '%s'\n", argv[i]);
+            return 2;
+        } else {
+            const std::string allowed = "a whole number of MB from 1 to " + std::to_string(kMostMB);
+            sizes.push_back(
+                (int)bench::WholeValue("ibis_read_bench", "MB", argv[i], 1, kMostMB, allowed.c_str()));
+        }
     if (sizes.empty()) sizes = {5, 20, 50};
     const char* tmp = getenv("TMPDIR");
     std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";

@@ -27,7 +27,10 @@
 //   K  the checker died of a signal (crash or memory cap)
 // The growth columns are large over small: x in of the input's bytes, x out
 // of the output's bytes.
-// The exit status is 0 whatever the figures: they are for reading.
+// The exit status is 0 whatever the figures: they are for reading.  A run
+// that is not the checker's (an exit status other than 0 or 1, or an output
+// without the totals) stops the benchmark with one line and exit status 2,
+// as a bad command line does.
 //
 //   ibis_scale_bench [--small N] [--factor F] [--only NAME[,NAME...]]
 //                    [--family NAME] [--timeout S] [--slow S] [--memcap MB]
@@ -58,13 +61,15 @@
 #include <string>
 #include <vector>
 
-#include "number_arg.h"
+#include "bench_args.h"
 
 #ifndef IBISLINT_PATH
 #define IBISLINT_PATH "ibislint"
 #endif
 
 namespace {
+
+const char kProgram[] = "ibis_scale_bench";
 
 double Now()
 {
@@ -2335,6 +2340,8 @@ struct Run {
     double peakMB = 0;
     size_t outLines = 0;
     size_t outBytes = 0;
+    bool totals = false;    // an "Errors  :" line was seen
+    std::string lastLine;   // the last line of the output
     std::map<std::string, long> codes;  // message codes and their counts
     std::vector<std::string> head;      // the first output lines
 };
@@ -2347,6 +2354,41 @@ void NoteLine(Run& r, const std::string& line, long keepHead)
         && isdigit((unsigned char)line[2]) && isdigit((unsigned char)line[3])
         && isdigit((unsigned char)line[4]) && (line.size() == 5 || line[5] == ' '))
         r.codes[line.substr(0, 5)]++;
+}
+
+void EndLine(Run& r, const std::string& line, bool detail, long keepHead)
+{
+    r.outLines++;
+    if (detail) NoteLine(r, line, keepHead);
+    if (line.compare(0, 10, "Errors  : ") == 0) r.totals = true;
+    r.lastLine = line;
+}
+
+// Whether a run is one of the checker: it ends with 0 or 1 and its report
+// with the totals ("Errors  : N", then "File Passed" or "File Failed"),
+// whatever the file.  A run stopped at the time-out or killed by a signal is
+// the checker's own fault (X or K) and counts as one.  Anything else is
+// another program, whose figures would mean nothing.
+bool CheckerRan(const Run& r)
+{
+    if (!r.ran || r.timedOut || r.signal != 0) return true;
+    return (r.status == 0 || r.status == 1) && r.totals
+           && (r.lastLine == "File Passed" || r.lastLine == "File Failed");
+}
+
+// The line that stops the benchmark after a run that is not the checker's.
+// An exit status other than 0 or 1 may also be a checker that could not
+// start: the loader exits with 127 when a --memcap too small for the checker
+// leaves no room to map its libraries.
+std::string NotTheChecker(const Run& r, const Options& o, const char* construct, long items)
+{
+    const std::string ran = " on " + std::string(construct) + " at N = " + std::to_string(items)
+                            + " it exited with status " + std::to_string(r.status);
+    if (r.status != 0 && r.status != 1)
+        return "'" + o.ibislint + "' is not the checker, or could not start:" + ran
+               + " (the checker's are 0 and 1)";
+    return "'" + o.ibislint + "' is not the checker:" + ran
+           + " and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")";
 }
 
 Run RunChecker(const Options& o, const std::string& dir, const std::string& file, bool detail)
@@ -2378,8 +2420,11 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
             close(null);
         }
         if (o.memcapMB > 0) {
+            // A cap past what the limit can hold is no cap.
             rlimit lim;
-            lim.rlim_cur = lim.rlim_max = (rlim_t)o.memcapMB << 20;
+            lim.rlim_cur = lim.rlim_max = (rlim_t)o.memcapMB <= (RLIM_INFINITY >> 20)
+                                              ? (rlim_t)o.memcapMB << 20
+                                              : RLIM_INFINITY;
             setrlimit(RLIMIT_AS, &lim);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
@@ -2401,8 +2446,9 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
             r.timedOut = true;
             break;
         }
+        // A long time-out is waited for in steps that poll's milliseconds hold.
         pollfd p{fds[0], POLLIN, 0};
-        int k = poll(&p, 1, (int)(left * 1000) + 1);
+        int k = poll(&p, 1, left < 1e6 ? (int)(left * 1000) + 1 : 1000000000);
         if (k < 0 && errno == EINTR) continue;
         if (k <= 0) continue;
         ssize_t got = read(fds[0], buf, sizeof buf);
@@ -2414,10 +2460,9 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
         r.outBytes += (size_t)got;
         for (ssize_t i = 0; i < got; i++) {
             if (buf[i] == '\n') {
-                r.outLines++;
-                if (detail) NoteLine(r, partial, o.show);
+                EndLine(r, partial, detail, o.show);
                 partial.clear();
-            } else if (detail) {
+            } else {
                 partial.push_back(buf[i]);
             }
         }
@@ -2438,10 +2483,7 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
     }
     r.seconds = Now() - t0;
     close(fds[0]);
-    if (!partial.empty()) {
-        r.outLines++;
-        if (detail) NoteLine(r, partial, o.show);
-    }
+    if (!partial.empty()) EndLine(r, partial, detail, o.show);
     r.peakMB = ru.ru_maxrss / 1024.0;
     if (WIFSIGNALED(status) && !r.timedOut) r.signal = WTERMSIG(status);
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
@@ -2456,6 +2498,7 @@ Run Measure(const Options& o, const std::string& dir, const std::string& file, b
     for (int i = 0; i < 2 && best.ran && !best.timedOut && best.signal == 0 && best.seconds < 0.5;
          i++) {
         Run again = RunChecker(o, dir, file, false);
+        if (!CheckerRan(again)) return again;
         if (again.ran && !again.timedOut && again.seconds < best.seconds) {
             best.seconds = again.seconds;
             best.peakMB = std::min(best.peakMB, again.peakMB);
@@ -2540,14 +2583,6 @@ void Usage(FILE* f)
             "         [--norun]   (with --keep: only write the files)\n");
 }
 
-// A bad value ends the run before anything is written.
-[[noreturn]] void BadValue(const std::string& option, const char* value, const char* allowed)
-{
-    fprintf(stderr, "ibis_scale_bench: bad value for %s: '%s' (%s)\n", option.c_str(), value,
-            allowed);
-    exit(2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -2556,21 +2591,19 @@ int main(int argc, char** argv)
     bool list = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
+        // A bad value ends the run before anything is written.
         auto value = [&]() -> const char* {
             if (i + 1 >= argc) {
                 fprintf(stderr, "ibis_scale_bench: %s needs a value\n", a.c_str());
-                Usage(stderr);
                 exit(2);
             }
             return argv[++i];
         };
         auto whole = [&](long& out, long least, const char* allowed) {
-            const char* v = value();
-            if (!cli::ParseWhole(v, out) || out < least) BadValue(a, v, allowed);
+            out = bench::WholeValue(kProgram, a, value(), least, LONG_MAX, allowed);
         };
         auto seconds = [&](double& out) {
-            const char* v = value();
-            if (!cli::ParseFinite(v, out) || out <= 0) BadValue(a, v, "a number of seconds above 0");
+            out = bench::PositiveValue(kProgram, a, value(), "a number of seconds above 0");
         };
         if (a == "--small")
             whole(o.small, 1, "a whole number of items, at least 1");
@@ -2583,9 +2616,9 @@ int main(int argc, char** argv)
         else if (a == "--memcap")
             whole(o.memcapMB, 1, "a whole number of MB, at least 1");
         else if (a == "--ibislint")
-            o.ibislint = value();
+            o.ibislint = bench::WordValue(kProgram, a, value(), "the checker program");
         else if (a == "--keep")
-            o.keep = value();
+            o.keep = bench::WordValue(kProgram, a, value(), "a folder name");
         else if (a == "--family") {
             o.family = value();
             bool known = false;
@@ -2611,7 +2644,7 @@ int main(int argc, char** argv)
                 if (comma > at) o.only.push_back(v.substr(at, comma - at));
                 at = comma + 1;
             }
-            if (o.only.empty()) BadValue(a, v.c_str(), "construct names, see --list");
+            if (o.only.empty()) bench::BadValue(kProgram, a, v.c_str(), "construct names, see --list");
             for (const std::string& name : o.only) {
                 bool known = false;
                 for (const Construct& k : kConstructs) known |= name == k.name;
@@ -2651,7 +2684,9 @@ int main(int argc, char** argv)
         for (const Construct& k : kConstructs) printf("%-22s %-16s %s\n", k.name, k.family, k.what);
         return 0;
     }
-    if (access(o.ibislint.c_str(), X_OK) != 0) {
+    struct stat checker;
+    if (stat(o.ibislint.c_str(), &checker) != 0 || S_ISDIR(checker.st_mode)
+        || access(o.ibislint.c_str(), X_OK) != 0) {
         fprintf(stderr, "ibis_scale_bench: cannot run '%s'\n", o.ibislint.c_str());
         return 2;
     }
@@ -2692,6 +2727,7 @@ int main(int argc, char** argv)
 
     int flagged = 0;
     std::map<std::string, long> famFlagged;
+    std::string stopped;  // why the runs were stopped
     for (const Construct* k : chosen) {
         Size s[2];
         long items[2] = {o.small, large};
@@ -2716,7 +2752,12 @@ int main(int argc, char** argv)
             if (s[z].generated && !skip)
                 s[z].run = Measure(o, dir, c.main, z == 0 && (o.codes || o.show > 0));
             if (!keep) RemoveTree(dir);
+            if (!CheckerRan(s[z].run)) {
+                stopped = NotTheChecker(s[z].run, o, k->name, items[z]);
+                break;
+            }
         }
+        if (!stopped.empty()) break;
 
         const Run& a = s[0].run;
         const Run& b = s[1].run;
@@ -2770,6 +2811,12 @@ int main(int argc, char** argv)
             printf("      codes at N=%ld:%s\n", o.small, text.c_str());
         }
         fflush(stdout);
+    }
+    if (!stopped.empty()) {
+        fflush(stdout);
+        fprintf(stderr, "%s: stopped: %s\n", kProgram, stopped.c_str());
+        if (!keep) rmdir(root.c_str());
+        return 2;
     }
     printf("\n%d of %zu constructs flagged", flagged, chosen.size());
     if (!famFlagged.empty()) {

@@ -1,0 +1,361 @@
+// The benchmarks run as a user runs them, in child processes: a bad value of
+// any of their own options is refused with one line and status 2 before
+// anything is measured or written, and the scale benchmark measures only a
+// program that reports as the checker does.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1; // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of its own for each test: the child's working folder and its
+// TMPDIR, where the benchmarks write their files.
+class BenchRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "bench_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        fs::create_directory(m_dir / "work");
+        fs::create_directory(m_dir / "tmp");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    // Runs program with args; its output goes to files beside the folders.
+    Result Run(const std::string& program, const std::vector<std::string>& args)
+    {
+        const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string tmp = (m_dir / "tmp").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
+                chdir((m_dir / "work").c_str()) != 0 || setenv("TMPDIR", tmp.c_str(), 1) != 0)
+                _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int wstatus = 0;
+        if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
+            return r;
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    // Whether the benchmark left its folders as it found them: empty.
+    bool LeftNothing() const
+    {
+        return fs::is_empty(m_dir / "work") && fs::is_empty(m_dir / "tmp");
+    }
+
+    // A program in the test's folder that stands in for the checker.
+    std::string Script(const std::string& name, const std::string& body, unsigned mode = 0755)
+    {
+        const fs::path path = m_dir / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        chmod(path.c_str(), mode);
+        return path.string();
+    }
+
+    fs::path m_dir;
+};
+
+// ---------------------------------------------------------------------------
+// Bad values: status 2, exactly the one line on stderr, nothing on stdout and
+// no file written.
+
+enum class Bench { Scale, Read, Runs };
+
+struct Refusal {
+    const char* name;
+    Bench bench;
+    std::vector<std::string> args;
+    const char* line; // all of stderr but its end of line; {dir} is the test's folder
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+std::string ProgramOf(Bench b)
+{
+    switch (b) {
+    case Bench::Scale: return IBIS_SCALE_BENCH;
+    case Bench::Read: return IBIS_READ_BENCH;
+    case Bench::Runs: break;
+    }
+#ifdef AMIHOST_RUNS_BENCH
+    return AMIHOST_RUNS_BENCH;
+#else
+    return "";
+#endif
+}
+
+std::string Fill(std::string text, const fs::path& dir)
+{
+    const std::string key = "{dir}";
+    for (size_t at; (at = text.find(key)) != std::string::npos;)
+        text.replace(at, key.size(), dir.string());
+    return text;
+}
+
+#define SCALE_BAD(option, value, allowed)                                                      \
+    "ibis_scale_bench: bad value for " option ": '" value "' (" allowed ")"
+#define READ_BAD(value) "ibis_read_bench: bad value for MB: '" value "' (a whole number of MB from 1 to 1000)"
+#define RUNS_BAD(option, value, allowed)                                                       \
+    "amihost_runs_bench: bad value for " option ": '" value "' (" allowed ")"
+
+const Refusal kRefusals[] = {
+    // ibis_scale_bench
+    {"ScaleSmallMissing", Bench::Scale, {"--small"}, "ibis_scale_bench: --small needs a value"},
+    {"ScaleSmallZero", Bench::Scale, {"--small", "0"},
+     SCALE_BAD("--small", "0", "a whole number of items, at least 1")},
+    {"ScaleSmallNegative", Bench::Scale, {"--small", "-5"},
+     SCALE_BAD("--small", "-5", "a whole number of items, at least 1")},
+    {"ScaleSmallOutOfRange", Bench::Scale, {"--small", "99999999999999999999"},
+     SCALE_BAD("--small", "99999999999999999999", "a whole number of items, at least 1")},
+    {"ScaleSmallTimesFactorTooLarge", Bench::Scale,
+     {"--small", "4611686018427387904", "--factor", "2"},
+     "ibis_scale_bench: --small 4611686018427387904 times --factor 2 is too large"},
+    {"ScaleFactorOne", Bench::Scale, {"--factor", "1"},
+     SCALE_BAD("--factor", "1", "a whole number, at least 2")},
+    {"ScaleFactorFraction", Bench::Scale, {"--factor", "2.5"},
+     SCALE_BAD("--factor", "2.5", "a whole number, at least 2")},
+    {"ScaleTimeoutZero", Bench::Scale, {"--timeout", "0"},
+     SCALE_BAD("--timeout", "0", "a number of seconds above 0")},
+    {"ScaleTimeoutInfinite", Bench::Scale, {"--timeout", "inf"},
+     SCALE_BAD("--timeout", "inf", "a number of seconds above 0")},
+    {"ScaleTimeoutOutOfRange", Bench::Scale, {"--timeout", "1e999"},
+     SCALE_BAD("--timeout", "1e999", "a number of seconds above 0")},
+    {"ScaleSlowNegative", Bench::Scale, {"--slow", "-1"},
+     SCALE_BAD("--slow", "-1", "a number of seconds above 0")},
+    {"ScaleSlowTrailing", Bench::Scale, {"--slow", "5s"},
+     SCALE_BAD("--slow", "5s", "a number of seconds above 0")},
+    {"ScaleMemcapZero", Bench::Scale, {"--memcap", "0"},
+     SCALE_BAD("--memcap", "0", "a whole number of MB, at least 1")},
+    {"ScaleMemcapWord", Bench::Scale, {"--memcap", "lots"},
+     SCALE_BAD("--memcap", "lots", "a whole number of MB, at least 1")},
+    {"ScaleShowNegative", Bench::Scale, {"--show", "-1"},
+     SCALE_BAD("--show", "-1", "a whole number of lines, at least 0")},
+    {"ScaleShowMissing", Bench::Scale, {"--codes", "--show"},
+     "ibis_scale_bench: --show needs a value"},
+    {"ScaleKeepEmpty", Bench::Scale, {"--keep", ""}, SCALE_BAD("--keep", "", "a folder name")},
+    {"ScaleOnlyEmpty", Bench::Scale, {"--only", ","},
+     SCALE_BAD("--only", ",", "construct names, see --list")},
+    {"ScaleCheckerEmpty", Bench::Scale, {"--ibislint", ""},
+     SCALE_BAD("--ibislint", "", "the checker program")},
+    {"ScaleCheckerFolder", Bench::Scale, {"--only", "pins", "--ibislint", "{dir}"},
+     "ibis_scale_bench: cannot run '{dir}'"},
+    {"ScaleCheckerNotExecutable", Bench::Scale, {"--only", "pins", "--ibislint", "{dir}/plain"},
+     "ibis_scale_bench: cannot run '{dir}/plain'"},
+    {"ScaleCheckerAbsent", Bench::Scale, {"--only", "pins", "--ibislint", "{dir}/absent"},
+     "ibis_scale_bench: cannot run '{dir}/absent'"},
+    // ibis_read_bench: sizes in MB
+    {"ReadZero", Bench::Read, {"0"}, READ_BAD("0")},
+    {"ReadWord", Bench::Read, {"5", "x"}, READ_BAD("x")},
+    {"ReadNegative", Bench::Read, {"-3"}, READ_BAD("-3")},
+    {"ReadTrailing", Bench::Read, {"--keep", "12abc"}, READ_BAD("12abc")},
+    {"ReadTooLarge", Bench::Read, {"1001"}, READ_BAD("1001")},
+    {"ReadOutOfRange", Bench::Read, {"99999999999999999999"}, READ_BAD("99999999999999999999")},
+    {"ReadEmpty", Bench::Read, {""}, READ_BAD("")},
+    {"ReadUnknownOption", Bench::Read, {"--size", "5"},
+     "ibis_read_bench: unknown option '--size'"},
+    // amihost_runs_bench
+    {"RunsZero", Bench::Runs, {"--runs", "0"},
+     RUNS_BAD("--runs", "0", "a whole number of runs, at least 1")},
+    {"RunsWord", Bench::Runs, {"--runs", "x"},
+     RUNS_BAD("--runs", "x", "a whole number of runs, at least 1")},
+    {"RunsNegative", Bench::Runs, {"--runs", "-3"},
+     RUNS_BAD("--runs", "-3", "a whole number of runs, at least 1")},
+    {"RunsTrailing", Bench::Runs, {"--runs", "3x"},
+     RUNS_BAD("--runs", "3x", "a whole number of runs, at least 1")},
+    {"RunsOutOfRange", Bench::Runs, {"--runs", "99999999999999999999"},
+     RUNS_BAD("--runs", "99999999999999999999", "a whole number of runs, at least 1")},
+    {"RunsSpaced", Bench::Runs, {"--runs", " 3"},
+     RUNS_BAD("--runs", " 3", "a whole number of runs, at least 1")},
+    {"RunsHostEmpty", Bench::Runs, {"--amihost", ""},
+     RUNS_BAD("--amihost", "", "the host program")},
+    {"RunsReceiverEmpty", Bench::Runs, {"--rx", ""},
+     RUNS_BAD("--rx", "", "a model library file")},
+    {"RunsTransmitterEmpty", Bench::Runs, {"--runs", "1", "--tx", ""},
+     RUNS_BAD("--tx", "", "a model library file")},
+};
+
+class BenchRefuses : public BenchRun, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(BenchRefuses, OneLineAndStatus2)
+{
+    const Refusal& c = GetParam();
+    const std::string program = ProgramOf(c.bench);
+    if (program.empty())
+        GTEST_SKIP() << "amihost_runs_bench is not built here";
+    std::ofstream(m_dir / "plain") << "#!/bin/sh\n";
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+        args.push_back(Fill(a, m_dir));
+    const Result r = Run(program, args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, Fill(c.line, m_dir) + "\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(LeftNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BenchRefuses, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& i) { return i.param.name; });
+
+#ifdef AMIHOST_RUNS_BENCH
+// A missing value gets the usage line the benchmark has always printed.
+TEST_F(BenchRun, RunsWithoutItsValueGetsTheUsageLine)
+{
+    const Result r = Run(AMIHOST_RUNS_BENCH, {"--runs"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "usage: " AMIHOST_RUNS_BENCH
+                     " [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]\n");
+    EXPECT_EQ(r.out, "");
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// ibis_scale_bench against programs in the checker's place, on one construct
+// at the smallest sizes.
+
+// The checker's report of a file with nothing to say, as its totals end it.
+const char kCleanReport[] = "printf 'Errors  : 0\\n\\nFile Passed\\n'\n";
+
+struct Stand {
+    const char* name;
+    const char* script;  // the stand-in's body, or nullptr for another program
+    const char* program; // that program ({dir} is the test's folder)
+    std::vector<std::string> options;
+    int status;
+    const char* err;  // what stderr holds (all of it, with {checker} for the program)
+    const char* flags; // the row's flags but T and S, when it has a row
+};
+
+void PrintTo(const Stand& c, std::ostream* os) { *os << c.name; }
+
+const Stand kStands[] = {
+    // Programs that are not the checker stop the benchmark at their first run.
+    {"True", nullptr, "/bin/true", {}, 2,
+     "ibis_scale_bench: stopped: '/bin/true' is not the checker: on pins at N = 1 it exited "
+     "with status 0 and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")\n",
+     nullptr},
+    {"False", nullptr, "/bin/false", {}, 2,
+     "ibis_scale_bench: stopped: '/bin/false' is not the checker: on pins at N = 1 it exited "
+     "with status 1 and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")\n",
+     nullptr},
+    {"TotalsCutShort", "printf 'Errors  : 0\\n'\nexit 1\n", nullptr, {}, 2,
+     "ibis_scale_bench: stopped: '{checker}' is not the checker: on pins at N = 1 it exited "
+     "with status 1 and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")\n",
+     nullptr},
+    {"OtherStatus", "printf 'Errors  : 0\\n\\nFile Passed\\n'\nexit 3\n", nullptr, {}, 2,
+     "ibis_scale_bench: stopped: '{checker}' is not the checker, or could not start: on pins at "
+     "N = 1 it exited with status 3 (the checker's are 0 and 1)\n",
+     nullptr},
+    // A good first size and a bad second one stop it too.
+    {"BadAtTheLargeSize",
+     "case \"$PWD\" in */pins_2) exit 0 ;; esac\nprintf 'Errors  : 0\\n\\nFile Passed\\n'\n",
+     nullptr, {}, 2,
+     "ibis_scale_bench: stopped: '{checker}' is not the checker: on pins at N = 2 it exited "
+     "with status 0 and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")\n",
+     nullptr},
+    // The built checker with too little memory to be loaded at all.
+    {"CheckerThatCannotStart", nullptr, IBISLINT, {"--memcap", "1"}, 2,
+     "ibis_scale_bench: stopped: '{checker}' is not the checker, or could not start: on pins at "
+     "N = 1 it exited with status 127 (the checker's are 0 and 1)\n",
+     nullptr},
+    // The checker's own faults are flags of its row, and the run goes on.
+    {"Reports", kCleanReport, nullptr, {}, 0, "", ""},
+    {"ReportsFailed", "printf 'E0905 one\\n\\nErrors  : 1\\n\\nFile Failed\\n'\nexit 1\n",
+     nullptr, {}, 0, "", ""},
+    {"Crashes", "printf 'E0905 one\\n'\nkill -SEGV $$\n", nullptr, {}, 0, "", "K"},
+    {"Hangs", "exec sleep 30\n", nullptr, {"--timeout", "0.2"}, 0, "", "X"},
+    {"TheBuiltChecker", nullptr, IBISLINT, {}, 0, "", ""},
+    // 2^44 + 1 MB: shifted to bytes in 64 bits it would wrap to a 1 MB cap.
+    {"CapBeyondTheLimit", nullptr, IBISLINT, {"--memcap", "17592186044417"}, 0, "", ""},
+};
+
+class ScaleBenchChecker : public BenchRun, public ::testing::WithParamInterface<Stand> {};
+
+// The flags at the end of the construct's row but the wall-clock ones (T and
+// S, which come and go with the machine's load), or "none" without a row.
+std::string RowFlags(const std::string& out)
+{
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 5, "pins ") == 0) {
+            const size_t bar = line.rfind("| ");
+            if (bar == std::string::npos)
+                return "?";
+            std::string flags;
+            for (char f : line.substr(bar + 2))
+                if (f != 'T' && f != 'S')
+                    flags += f;
+            return flags;
+        }
+    return "none";
+}
+
+TEST_P(ScaleBenchChecker, MeasuresOnlyTheChecker)
+{
+    const Stand& c = GetParam();
+    const std::string checker = c.script ? Script("checker", c.script) : Fill(c.program, m_dir);
+    std::vector<std::string> args = {"--only", "pins", "--small", "1", "--factor", "2",
+                                     "--ibislint", checker};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(IBIS_SCALE_BENCH, args);
+    EXPECT_EQ(r.status, c.status);
+    std::string err = c.err;
+    for (size_t at; (at = err.find("{checker}")) != std::string::npos;)
+        err.replace(at, 9, checker);
+    EXPECT_EQ(r.err, err);
+    if (c.flags == nullptr) {
+        EXPECT_EQ(RowFlags(r.out), "none");
+        EXPECT_EQ(r.out.find("constructs flagged"), std::string::npos);
+    } else {
+        EXPECT_EQ(RowFlags(r.out), c.flags);
+        EXPECT_NE(r.out.find(" of 1 constructs flagged"), std::string::npos);
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stands, ScaleBenchChecker, ::testing::ValuesIn(kStands),
+                         [](const ::testing::TestParamInfo<Stand>& i) { return i.param.name; });
+
+} // namespace

@@ -3,6 +3,8 @@
 // status read back.
 #include <gtest/gtest.h>
 
+#include "../support/child_result.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -38,19 +40,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1; // the exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A folder of its own for each test program: the files a user would point
 // the host at, and the children's output.

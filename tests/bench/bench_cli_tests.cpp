@@ -4,6 +4,8 @@
 // program that reports as the checker does.
 #include <gtest/gtest.h>
 
+#include "../support/child_result.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,19 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status = -1; // the exit status, or 128 + the signal that ended it
-    std::string out, err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A folder of its own for each test: the child's working folder and its
 // TMPDIR, where the benchmarks write their files.

@@ -142,18 +142,26 @@ static CurveRecord* s_PinCurve(CurveRecord* table, int corner, double ref, int m
 
 // ---- operating points ----------------------------------------------------
 
+// p - q and a - b, both halved where either difference passes the largest
+// double: their quotient and their order stay as they were, and for values
+// that large halving loses nothing.
+static void s_Differences(double p, double q, double a, double b, double* pq, double* ab)
+{
+    *pq = p - q;
+    *ab = a - b;
+    if (!isfinite(*pq) || !isfinite(*ab)) {
+        *pq = p / 2 - q / 2;
+        *ab = a / 2 - b / 2;
+    }
+}
+
 int acdc_Interesction(double* v, double* i, double m1, double b1, double m2, double b2)
 {
     CMN_ASSERT(v != NULL && i != NULL);
     if (fabs(m1 - m2) < 1e-32)
         return 0;
-    double db = b2 - b1, dm = m1 - m2;
-    // A difference past the largest double: the halves give the same
-    // quotient.
-    if (!isfinite(db) || !isfinite(dm)) {
-        db = b2 / 2 - b1 / 2;
-        dm = m1 / 2 - m2 / 2;
-    }
+    double db, dm;
+    s_Differences(b2, b1, m1, m2, &db, &dm);
     *v = db / dm;
     *i = m1 * *v + b1;
     return 1;
@@ -237,27 +245,23 @@ static int s_IsOpenSourceType(int type)
 }
 
 // Whether |p - q| <= k |a - b| (0 <= k <= 1), also where a difference passes
-// the largest double: then the halves are compared, which for values that
-// large loses nothing.  A value that is not finite is never within.
+// the largest double.  A value that is not finite is never within.
 static int s_Within(double p, double q, double k, double a, double b)
 {
-    double d = fabs(p - q), s = fabs(a - b);
-    if (isfinite(d) && isfinite(s))
-        return d <= k * s;
     if (!isfinite(p) || !isfinite(q) || !isfinite(a) || !isfinite(b))
         return 0;
-    return fabs(p / 2 - q / 2) <= k * fabs(a / 2 - b / 2);
+    double d, s;
+    s_Differences(p, q, a, b, &d, &s);
+    return fabs(d) <= k * fabs(s);
 }
 
-// 100 |p - q| / |a - b| for a message: of the halves where a difference
-// passes the largest double, the largest double where the percentage
-// itself does.
+// 100 |p - q| / |a - b| for a message, the largest double where the
+// percentage passes it.
 static double s_Percent(double p, double q, double a, double b)
 {
-    double pct = 100.0 * fabs(p - q) / fabs(a - b);
-    if (!isfinite(pct))
-        pct = 100.0 * fabs(p / 2 - q / 2) / fabs(a / 2 - b / 2);
-    return qry_Printable(pct);
+    double d, s;
+    s_Differences(p, q, a, b, &d, &s);
+    return qry_Printable(100.0 * fabs(d) / fabs(s));
 }
 
 int acdc_CheckModelProcessWave(ModelRecord* model, int corner, const WaveformRecord* wave,

@@ -854,6 +854,13 @@ Errors  : 13
 
 File Failed
 )"},
+    // The same values where the checker reads no number (a Model_Specific
+    // parameter's Default, the values of a List) pass.
+    {"NumbersNotRead", "-q aminotread.ami", 0,
+     R"(Errors  : 0
+
+File Passed
+)"},
     {"RootWithoutReservedParameters", "-q amims.ami aminochild.ami", 1,
      R"(==> amims.ami <==
 E4627 - Illegal Usage value Sometimes specified for p

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -316,6 +318,36 @@ TEST_F(CheckerTempDir, ManyNodesOntoPinsOfAnIbsFile)
     const int errors = n / 10;
     CheckerRun r = RunChecker(dir_, "-n -c -q m.ebd");
     EXPECT_EQ(r.out, missing + Failed(errors) + Failed(errors));
+}
+
+// A map entry's file name holds no folder, relative or absolute: each '/'
+// is a character illegal for DOS, and the file is never opened although it
+// is there and is clean.
+TEST_F(CheckerTempDir, MapEntriesWithAFolderAreNeverOpened)
+{
+    ASSERT_EQ(mkdir((dir_ + "/s").c_str(), 0755), 0);
+    Write("s/p.ibs", "[IBIS Ver] 4.2\n[File Name] p.ibs\n[File Rev] 1.0\n[Component] chip\n"
+                     "[Manufacturer] Acme\n[Package]\nR_pkg 1 NA NA\nL_pkg 1n NA NA\n"
+                     "C_pkg 1p NA NA\n[Pin] signal_name model_name\n1 s POWER\n[End]\n");
+    const std::string absolute = dir_ + "/s/p.ibs";
+    Write("m.ebd", kEbdHead +
+                       Board("b", "A sig\n", 1,
+                             "[Path Description] p\nPin A\nNode U1.1\nNode U2.1\n"
+                             "[Reference Designator Map]\nU1 s/p.ibs chip\nU2 " +
+                                 absolute + " chip\n") +
+                       "[End]\n");
+    CheckerRun r = RunChecker(dir_, "-n -c m.ebd");
+    size_t slashes = 0, banners = 0;
+    for (size_t at = r.out.find("contains a character '/' that is illegal for DOS.");
+         at != std::string::npos; at = r.out.find("contains a character '/' that is illegal for DOS.", at + 1))
+        slashes++;
+    for (size_t at = r.out.find("Checking "); at != std::string::npos; at = r.out.find("Checking ", at + 1))
+        banners++;
+    // One '/' in s/p.ibs, and one per '/' of the absolute name.
+    EXPECT_EQ(slashes, 1 + (size_t)std::count(absolute.begin(), absolute.end(), '/')) << r.out;
+    EXPECT_EQ(banners, 1u) << r.out;
+    EXPECT_EQ(r.out.find("p.ibs for IBIS"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(CheckerTempDir, ManyNodesOntoPinsOfABoardInTheSameFile)

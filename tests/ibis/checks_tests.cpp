@@ -358,6 +358,26 @@ TEST(ChecksOverflow, EveryCheckFailsAsFarOutOfLine)
     EXPECT_EQ(r.status, 1);
 }
 
+// An operating point that the search does not find leaves the waveform
+// unchecked.  Each model's tables end in a flat segment (0.1 A from 1.2 V to
+// 2.4 V); the fixture's load line to 1.2 V has slope -1/R.  At 1e31 ohms the
+// slopes differ by 1e-31, the points are found and the -100 V levels are far
+// out of line: the pull-down holds V/12 = (1.2 - V)/1e31, 0.00 V, the pull-up
+// 1.20 V, and the percentages are 100 * 100 / 1.2 = 8333.33 and
+// 100 * 101.2 / 1.2 = 8433.33.  At 1e33 and 9e307 ohms they differ by less
+// than 1e-32: no point, no message.
+TEST(ChecksOperatingPoint, NotFoundLeavesTheWaveformUnchecked)
+{
+    std::string expected =
+        "\nChecking acdc_flat.ibs for IBIS 5.0 Compatibility...\n\n" +
+        Wave1503("E", "r1e31", "Rising", "[R_fixture]=1e+31 Ohms and [V_fixture]=1.2V", -100, -100,
+                 " 0.00", " 1.20", "8333.33", "8433.33") +
+        "\nErrors  : 1\n\nFile Failed\n";
+    CheckerRun r = RunChecker(IBIS_FIXTURES, "-n -c acdc_flat.ibs");
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.status, 1);
+}
+
 // ---------------------------------------------------------------------------
 // In process.
 

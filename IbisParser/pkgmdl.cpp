@@ -786,8 +786,11 @@ static bool s_HasPkgExtension(const std::string& name)
 #endif
 }
 
-// Regular files (not links, not directories) named *.pkg that are not
-// hidden, in byte order of their names.
+// Files named *.pkg that are not hidden and are regular files once links are
+// followed (shared package files are often linked into a model's folder), in
+// byte order of their names.  A link to anything else, or to nothing, is
+// passed over; the look inside opens the file again and asks its kind of the
+// open file, so that a name changed in between never blocks.
 static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;
@@ -798,7 +801,6 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
         if (ec) break;
         const std::filesystem::directory_entry& entry = *it;
         std::error_code kindError;
-        if (entry.is_symlink(kindError) || kindError) continue;
         if (!entry.is_regular_file(kindError) || kindError) continue;
         const std::filesystem::path file = entry.path().filename();
 #ifdef _WIN32

@@ -832,9 +832,13 @@ class PkgFileLook {
 public:
     explicit PkgFileLook(size_t file) : file_(file) { name_.reserve(kNameKept); }
 
+    // Whether the rest of the current line can change nothing.
+    bool Done() const { return state_ == kDone; }
+
     // One character of the current line, never its line end.
     void Take(char c)
     {
+        if (state_ == kDone) return;
         if (c == '\0') {
             Finish();
             return;
@@ -953,11 +957,19 @@ static void s_NoteDefinedModels(const char* path, size_t file)
     PkgFileLook look(file);
     std::vector<char> block(1 << 16);
     for (size_t n; (n = fread(block.data(), 1, block.size(), fp)) > 0;) {
-        for (size_t i = 0; i < n; i++) {
-            if (block[i] == '\n')
+        const char* p = block.data();
+        const char* end = p + n;
+        while (p < end) {
+            if (look.Done()) {
+                // The rest of the line is passed over unseen.
+                p = (const char*)memchr(p, '\n', (size_t)(end - p));
+                if (p == nullptr) break;
+            }
+            if (*p == '\n')
                 look.EndLine();
             else
-                look.Take(block[i]);
+                look.Take(*p);
+            p++;
         }
     }
     look.EndLine();

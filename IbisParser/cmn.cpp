@@ -1008,12 +1008,9 @@ int CMN_AllowAnyCharacter(int on)
     return gbAllowAnyCharacter;
 }
 
-int CMN_getIbisVer(const char* path, unsigned long* lineCount, int fileType)
+int CMN_ProbeIbisVer(FILE* fp, unsigned long* lineCount)
 {
-    CMN_ASSERT(path != NULL);
-    FILE* fp = NULL;
-    char name[1025];
-    if (!CMN_OpenFile(path, fileType, &fp, name)) return 0;
+    CMN_ASSERT(fp != NULL);
     /* The probe reads the lines that the reader reads again; their character
      * messages are given once, by the reader, with the right line numbers. */
     int savedAny = gbAllowAnyCharacter;
@@ -1033,6 +1030,16 @@ int CMN_getIbisVer(const char* path, unsigned long* lineCount, int fileType)
         break;
     }
     gbAllowAnyCharacter = savedAny;
+    return version;
+}
+
+int CMN_getIbisVer(const char* path, unsigned long* lineCount, int fileType)
+{
+    CMN_ASSERT(path != NULL);
+    FILE* fp = NULL;
+    char name[1025];
+    if (!CMN_OpenFile(path, fileType, &fp, name)) return 0;
+    int version = CMN_ProbeIbisVer(fp, lineCount);
     fclose(fp);
     return version;
 }

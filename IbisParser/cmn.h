@@ -154,6 +154,9 @@ int CMN_AllowAnyCharacter(int on);
 
 /* Version digit 1-5 of the first bracket line, or 0. */
 int CMN_getIbisVer(const char* path, unsigned long* lineCount, int fileType);
+/* The same of a file already open, read from where it stands; the file is
+ * left where the probe stopped. */
+int CMN_ProbeIbisVer(FILE* fp, unsigned long* lineCount);
 
 #ifdef __cplusplus
 }

@@ -495,23 +495,42 @@ void PARSE_Banner(int version, const char* path)
 
 static int s_ParseAmi(const char* path);
 
+// Every file is opened only when it is a regular file, links followed, and
+// without waiting: a FIFO, a device or a folder reads as a missing file, so
+// that no read waits on a writer or reads without end.
+static int s_OpenRegular(const char* path, int fileType, FILE** fp, char* fileName)
+{
+    int was = CMN_RegularFilesOnly(1);
+    int opened = CMN_OpenFile(path, fileType, fp, fileName);
+    CMN_RegularFilesOnly(was);
+    return opened;
+}
+
 int PARSE(const char* path, int fileType)
 {
     CMN_ASSERT(path != nullptr);
     if (fileType == FILE_AMI) return s_ParseAmi(path);
     CMN_ASSERT(fileType >= FILE_IBS && fileType <= FILE_EBD);
 
-    unsigned long probed = 0;
-    int version = CMN_getIbisVer(path, &probed, fileType);
+    // The file is opened once: its version is taken from its first lines,
+    // which are then read again from its start, so that the verdict is on
+    // the text whose version was taken.
+    FILE* fp = nullptr;
+    char fileName[sizeof gsFileName];
+    int version = 0;
+    if (s_OpenRegular(path, fileType, &fp, fileName)) {
+        version = CMN_ProbeIbisVer(fp, nullptr);
+        if (fseek(fp, 0, SEEK_SET) != 0) version = 0;
+    }
     if (version < 2 || version > 5) {
+        if (fp != nullptr) fclose(fp);
         ERRLOG_ErrorNew(900, path);
         return 0;
     }
     s_Banner(version, path);
 
     s_ResetReader(fileType);
-    FILE* fp = nullptr;
-    if (!CMN_OpenFile(path, fileType, &fp, gsFileName)) return 0;
+    CMN_strncpy(gsFileName, fileName, sizeof gsFileName - 1);
     if (CMN_AnyUpper(gsFileName)) ERRLOG_WarnNew(901, gsFileName);
 
     // The counter names the line being read while it is read, so that the
@@ -664,7 +683,7 @@ static int s_ParseAmi(const char* path)
     gbAllowAnyLineLength = 1;
 
     FILE* fp = nullptr;
-    if (!CMN_OpenFile(path, FILE_AMI, &fp, gsFileName)) {
+    if (!s_OpenRegular(path, FILE_AMI, &fp, gsFileName)) {
         gbAllowAnyLineLength = saved;
         return 0;
     }

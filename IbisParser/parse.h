@@ -102,6 +102,8 @@ extern const char* gpcBadCommChars;
 
 // Reads one file into the container on top of the stack; 1 when the file was
 // read to its end, 0 when its version is unknown or it could not be opened.
+// Only a regular file (links followed) is opened, once; anything else (a
+// FIFO, a device, a folder) reads as a missing file.
 int PARSE(const char* path, int fileType);
 // PARSE of a file that a checked file names (a parameter file, a package
 // file, a board's part file): only a regular file is opened, anything else

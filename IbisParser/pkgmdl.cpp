@@ -786,8 +786,11 @@ static bool s_HasPkgExtension(const std::string& name)
 #endif
 }
 
-// Regular files (not links, not directories) named *.pkg that are not
-// hidden, in byte order of their names.
+// Files named *.pkg that are not hidden and are regular files once links are
+// followed (shared package files are often linked into a model's folder), in
+// byte order of their names.  A link to anything else, or to nothing, is
+// passed over; the look inside opens the file again and asks its kind of the
+// open file, so that a name changed in between never blocks.
 static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
 {
     std::vector<std::string> names;
@@ -798,7 +801,6 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
         if (ec) break;
         const std::filesystem::directory_entry& entry = *it;
         std::error_code kindError;
-        if (entry.is_symlink(kindError) || kindError) continue;
         if (!entry.is_regular_file(kindError) || kindError) continue;
         const std::filesystem::path file = entry.path().filename();
 #ifdef _WIN32
@@ -820,59 +822,157 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
     return names;
 }
 
-static bool s_ReadLine(FILE* fp, std::string& line)
-{
-    line.clear();
-    int c = getc(fp);
-    if (c == EOF) return false;
-    while (c != EOF && c != '\n') {
-        line.push_back((char)c);
-        c = getc(fp);
-    }
-    return true;
-}
+// The look into one .pkg file, fed its characters one at a time: it keeps of
+// a line no more than it compares (the keyword's 22 characters, a comment
+// character with its "_char", or the 40 characters of a name that are kept
+// and whether anything but blanks follows them), so that a line of any length
+// costs the same memory.  A line's text ends at its first NUL, as a C string
+// of the whole line would.
+class PkgFileLook {
+public:
+    explicit PkgFileLook(size_t file) : file_(file) { name_.reserve(kNameKept); }
 
-static const char* s_SkipBlanks(const char* p)
-{
-    while (*p && CMN_IsWhitespace((unsigned char)*p)) p++;
-    return p;
-}
+    // Whether the rest of the current line can change nothing.
+    bool Done() const { return state_ == kDone; }
+
+    // One character of the current line, never its line end.
+    void Take(char c)
+    {
+        if (state_ == kDone) return;
+        if (c == '\0') {
+            Finish();
+            return;
+        }
+        const bool blank = CMN_IsWhitespace((unsigned char)c) != 0;
+        switch (state_) {
+        case kLead:
+            if (blank) return;
+            if (c != '[') {
+                state_ = kDone;
+                return;
+            }
+            keyword_[keywordLen_++] = c;
+            state_ = kKeyword;
+            return;
+        case kKeyword:
+            keyword_[keywordLen_++] = c;
+            keyword_[keywordLen_] = '\0';
+            if (keywordLen_ == 14 && (CMN_StrSameICn(keyword_, "[COMMENT CHAR]", 14) ||
+                                      CMN_StrSameICn(keyword_, "[COMMENT_CHAR]", 14))) {
+                state_ = kCommentBlanks;
+            } else if (keywordLen_ == kKeywordLen) {
+                state_ = s_IsDefineKeyword(keyword_) ? kNameBlanks : kDone;
+            }
+            return;
+        case kCommentBlanks:
+            if (blank) return;
+            candidate_ = c;
+            suffixLen_ = 0;
+            state_ = kCommentSuffix;
+            return;
+        case kCommentSuffix:
+            suffix_[suffixLen_++] = c;
+            if (suffixLen_ == sizeof suffix_) Finish();
+            return;
+        case kNameBlanks:
+            if (blank) return;
+            state_ = kName;
+            [[fallthrough]];
+        case kName:
+            if (c == comment_) {
+                Finish();
+            } else if (name_.size() < kNameKept) {
+                name_.push_back(c);
+            } else if (!blank) {
+                more_ = true;
+                Finish();
+            }
+            return;
+        case kDone: return;
+        }
+    }
+
+    // The end of the current line: what it carries is taken.
+    void EndLine()
+    {
+        Finish();
+        state_ = kLead;
+        keywordLen_ = 0;
+        name_.clear();
+        more_ = false;
+    }
+
+private:
+    static constexpr size_t kKeywordLen = 22;
+    static constexpr size_t kNameKept = 40;
+
+    static bool s_IsDefineKeyword(const char* keyword)
+    {
+        static const char* const spellings[] = {"[DEFINE PACKAGE MODEL]", "[DEFINE PACKAGE_MODEL]",
+                                                "[DEFINE_PACKAGE MODEL]", "[DEFINE_PACKAGE_MODEL]"};
+        for (const char* sp : spellings)
+            if (CMN_StrSameICn(keyword, sp, kKeywordLen)) return true;
+        return false;
+    }
+
+    // The line's text has ended: a [Comment Char] line sets the comment
+    // character; a [Define Package Model] line notes its name, cut at the
+    // comment character, its trailing blanks cut, then cut to 40 characters
+    // (blanks within those 40 stay when a word follows them).
+    void Finish()
+    {
+        if (state_ == kCommentSuffix) {
+            if (suffixLen_ == sizeof suffix_ && memcmp(suffix_, "_char", sizeof suffix_) == 0 &&
+                strchr(gpcBadCommChars, candidate_) == nullptr)
+                comment_ = candidate_;
+        } else if (state_ == kNameBlanks || state_ == kName) {
+            if (!more_)
+                while (!name_.empty() && CMN_IsWhitespace((unsigned char)name_.back()))
+                    name_.pop_back();
+            std::vector<size_t>& files = s_search.definers[name_];
+            if (files.empty() || files.back() != file_) files.push_back(file_);
+        }
+        state_ = kDone;
+    }
+
+    enum State { kLead, kKeyword, kCommentBlanks, kCommentSuffix, kNameBlanks, kName, kDone };
+    const size_t file_;
+    State state_ = kLead;
+    char comment_ = '|';
+    char keyword_[kKeywordLen + 1] = {};
+    size_t keywordLen_ = 0;
+    char candidate_ = '\0';
+    char suffix_[5] = {};
+    size_t suffixLen_ = 0;
+    std::string name_;
+    bool more_ = false;
+};
 
 // Notes, under each model name that a [Define Package Model] line of the
-// file carries, the file's number: the name after the keyword, cut at the
-// file's comment character and its trailing blanks, and to 40 characters.
+// file carries, the file's number.
 static void s_NoteDefinedModels(const char* path, size_t file)
 {
     FILE* fp = CMN_fopenRegular(path);
     if (fp == nullptr) return;
-    static const char* const spellings[] = {"[DEFINE PACKAGE MODEL]", "[DEFINE PACKAGE_MODEL]",
-                                            "[DEFINE_PACKAGE MODEL]", "[DEFINE_PACKAGE_MODEL]"};
-    char comment = '|';
-    std::string line;
-    while (s_ReadLine(fp, line)) {
-        const char* p = s_SkipBlanks(line.c_str());
-        if (*p != '[') continue;
-        if (CMN_StrSameICn(p, "[COMMENT CHAR]", 14) || CMN_StrSameICn(p, "[COMMENT_CHAR]", 14)) {
-            if (strlen(p) < 14) continue;
-            const char* q = s_SkipBlanks(p + 14);
-            if (q[0] != '\0' && strncmp(q + 1, "_char", 5) == 0 &&
-                strchr(gpcBadCommChars, q[0]) == nullptr)
-                comment = q[0];
-            continue;
+    PkgFileLook look(file);
+    std::vector<char> block(1 << 16);
+    for (size_t n; (n = fread(block.data(), 1, block.size(), fp)) > 0;) {
+        const char* p = block.data();
+        const char* end = p + n;
+        while (p < end) {
+            if (look.Done()) {
+                // The rest of the line is passed over unseen.
+                p = (const char*)memchr(p, '\n', (size_t)(end - p));
+                if (p == nullptr) break;
+            }
+            if (*p == '\n')
+                look.EndLine();
+            else
+                look.Take(*p);
+            p++;
         }
-        if (strlen(p) < 22) continue;
-        bool keyword = false;
-        for (const char* sp : spellings)
-            if (CMN_StrSameICn(p, sp, 22)) keyword = true;
-        if (!keyword) continue;
-        std::string name = s_SkipBlanks(p + 22);
-        size_t cut = name.find(comment);
-        if (cut != std::string::npos) name.erase(cut);
-        while (!name.empty() && CMN_IsWhitespace((unsigned char)name.back())) name.pop_back();
-        if (name.size() > 40) name.erase(40);
-        std::vector<size_t>& files = s_search.definers[name];
-        if (files.empty() || files.back() != file) files.push_back(file);
     }
+    look.EndLine();
     fclose(fp);
 }
 

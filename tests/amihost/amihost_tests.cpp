@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -55,6 +56,12 @@ public:
             << "# Notes\n\nA text file, long enough to be taken for a library's header by a "
                "loader that reads one before it looks at what it read.\n";
         fs::create_directory(m_dir / "folder.so");
+        // Names a loader would wait on or read without end: a FIFO, a link
+        // to it, a link to a device.
+        if (mkfifo((m_dir / "fifo.so").c_str(), 0644) != 0)
+            std::abort();
+        fs::create_symlink("fifo.so", m_dir / "fifo_link.so");
+        fs::create_symlink("/dev/zero", m_dir / "zero.so");
     }
     ~Scratch()
     {
@@ -167,9 +174,10 @@ std::string ReadAll(int fd)
 }
 
 // Runs amihost with args in dir; with a limit, the child's address space is
-// capped at that many MiB.
+// capped at that many MiB; with seconds, a child that has not ended by then
+// is stopped by the alarm signal (status 128 + SIGALRM).
 Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long limitMib = 0,
-               Stdout stdoutTo = Stdout::File)
+               Stdout stdoutTo = Stdout::File, unsigned seconds = 0)
 {
     const fs::path out = TheScratch().dir() / "stdout.txt";
     const fs::path err = TheScratch().dir() / "stderr.txt";
@@ -212,6 +220,9 @@ Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long l
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(126);
         }
+        // The alarm outlives the exec.
+        if (seconds > 0)
+            alarm(seconds);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -306,6 +317,31 @@ const Case kCases[] = {
      2, Outcome::Refused, {"amihost_no_init_model.so: ", "no AMI_Init\n"}, {}},
     {"MissingTransmitter", Where::Scratch, {"--model", "{rx}", "--tx", "absent.so"},
      2, Outcome::Refused, {"amihost: cannot load absent.so: No such file or directory\n"}, {}},
+    // A library that is no regular file once links are followed is refused
+    // without being waited on or read.
+    {"Fifo", Where::Scratch, {"--model", "fifo.so"},
+     2, Outcome::Refused, {"amihost: cannot load fifo.so: not a regular file\n"}, {}},
+    {"LinkToFifo", Where::Scratch, {"--model", "fifo_link.so"},
+     2, Outcome::Refused, {"amihost: cannot load fifo_link.so: not a regular file\n"}, {}},
+    {"LinkToDevice", Where::Scratch, {"--model", "zero.so"},
+     2, Outcome::Refused, {"amihost: cannot load zero.so: not a regular file\n"}, {}},
+    // Both libraries are looked at before either is loaded: the receiver,
+    // which loads first, exports no AMI_Init, so a refusal that names the
+    // transmitter shows that nothing was loaded.
+    {"TransmitterFifoBeforeAnythingLoads", Where::Scratch,
+     {"--model", "{noinit}", "--tx", "fifo.so"},
+     2, Outcome::Refused, {"amihost: cannot load fifo.so: not a regular file\n"}, {}},
+    {"TransmitterLinkToFifo", Where::Scratch, {"--model", "{rx}", "--tx", "fifo_link.so"},
+     2, Outcome::Refused, {"amihost: cannot load fifo_link.so: not a regular file\n"}, {}},
+    {"TransmitterFolderBeforeAnythingLoads", Where::Scratch,
+     {"--model", "{noinit}", "--tx", "folder.so"},
+     2, Outcome::Refused, {"amihost: cannot load folder.so: Is a directory\n"}, {}},
+    {"TransmitterMissingBeforeAnythingLoads", Where::Scratch,
+     {"--model", "{noinit}", "--tx", "absent.so"},
+     2, Outcome::Refused, {"amihost: cannot load absent.so: No such file or directory\n"}, {}},
+    // A link to a regular library loads it.
+    {"LinkToTheLibrary", Where::Copies, {"--model", "link.so", "--bits", "200"}, 0, Outcome::Ran,
+     {}, {"model: link.so (AMI_GetWave present)\n", "AMI_Close returned 1\n"}},
 
     // Values refused before anything is loaded.
     {"BitTimeZero", Where::Scratch, {"--model", "{rx}", "--bit-time", "0"},
@@ -620,6 +656,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class AmihostCommandLine : public testing::TestWithParam<Case> {};
 
+// Far beyond what any case takes, even under the sanitizers on a loaded
+// machine: only a run that waits for ever reaches it.
+const unsigned kHangSeconds = 300;
+
 TEST_P(AmihostCommandLine, EndsAsExpected)
 {
     const Case& c = GetParam();
@@ -637,7 +677,8 @@ TEST_P(AmihostCommandLine, EndsAsExpected)
     const bool own = c.where == Where::Scratch || c.where == Where::Copies;
     const auto before = own ? Snapshot(dir) : std::map<std::string, std::string>();
     const auto named = NamedFiles(dir, args);
-    const Result r = RunHost(dir, args, c.limitMib);
+    const Result r = RunHost(dir, args, c.limitMib, Stdout::File, kHangSeconds);
+    EXPECT_NE(r.status, 128 + SIGALRM) << "the run did not end";
     SCOPED_TRACE("stdout:\n" + r.out + "stderr:\n" + r.err);
     EXPECT_EQ(r.status, c.status);
     for (const std::string& text : c.err)

@@ -371,6 +371,15 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     bool Made() const { return fd_ >= 0; }
+    // Writes into the FIFO, and takes back what it holds.
+    ssize_t Put(const std::string& text) { return write(fd_, text.data(), text.size()); }
+    std::string Take()
+    {
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd_, buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
+        return text;
+    }
 
 private:
     int fd_ = -1;
@@ -615,6 +624,42 @@ TEST_F(CmnFiles, IbisVersionProbe)
     unsigned long n = 0;
     EXPECT_EQ(CMN_getIbisVer("absent.ibs", &n, FILE_IBS), 0);
     EXPECT_EQ(log.Take(), "E1905 - Unable To Open File 'absent.ibs'\n");
+}
+
+// The reader opens a file only when it is a regular file once links are
+// followed, whoever names it: a FIFO that holds a whole file and has a
+// writer, a link to a device and a folder read as a missing file, and
+// nothing is taken from the FIFO.  A read that waits or never ends is
+// stopped by the alarm, which ends the test program.
+TEST_F(CmnFiles, ParseOpensOnlyRegularFiles)
+{
+    const std::string text = "[IBIS Ver] 5.0\n[File Name] f.ibs\n[File Rev] 1\n[End]\n";
+    HeldFifo ibs("d/f.ibs"), ami("d/f.ami");
+    ASSERT_TRUE(ibs.Made() && ami.Made());
+    ASSERT_EQ(ibs.Put(text), (ssize_t)text.size());
+    ASSERT_EQ(ami.Put("(f)\n"), 4);
+    ASSERT_EQ(symlink("/dev/zero", "d/zero.ibs"), 0);
+    ASSERT_EQ(mkdir("d/dir.ibs", 0755), 0);
+    ASSERT_EQ(mkdir("d/dir.ami", 0755), 0);
+    const struct {
+        const char* path;
+        int type;
+    } cases[] = {{"d/f.ibs", FILE_IBS}, {"d/f.ami", FILE_AMI}, {"d/zero.ibs", FILE_IBS},
+                 {"d/dir.ibs", FILE_IBS}, {"d/dir.ami", FILE_AMI}, {"d/absent.ibs", FILE_IBS}};
+    LogCapture log;
+    PARSE_SuppressBanners(1);
+    alarm(60);
+    for (const auto& c : cases) {
+        std::string expected = std::string("E1905 - Unable To Open File '") + c.path + "'\n";
+        if (c.type != FILE_AMI)
+            expected += std::string("E0900 - Could not determine Version for file ") + c.path + "\n";
+        EXPECT_EQ(PARSE(c.path, c.type), 0) << c.path;
+        EXPECT_EQ(log.Take(), expected) << c.path;
+    }
+    alarm(0);
+    PARSE_SuppressBanners(0);
+    EXPECT_EQ(ibs.Take(), text);
+    EXPECT_EQ(ami.Take(), "(f)\n");
 }
 
 }  // namespace

@@ -808,9 +808,10 @@ protected:
                                      "[End]\n");
     }
     // A directory whose name the shell would split, holding the defining
-    // files, a file whose model name only begins with the wanted one, an
-    // unrelated file with a byte outside 7-bit ASCII, and names that are
-    // not regular visible .pkg files.
+    // files (one of them a link to a file outside it), a file whose model
+    // name only begins with the wanted one, an unrelated file with a byte
+    // outside 7-bit ASCII, and names that are not regular visible .pkg files
+    // (a folder, a dangling link, a hidden file, an upper-case extension).
     std::string Populate()
     {
         std::string sub = "a b;c";
@@ -823,13 +824,18 @@ protected:
         Write(sub + "/zz.pkg", Pkg("zz.pkg", "OTHER", "|caf\xe9\n"));
         Write(sub + "/.hidden.pkg", Pkg(".hidden.pkg", "QFP100"));
         Write(sub + "/C.PKG", Pkg("C.PKG", "QFP100"));
-        EXPECT_EQ(symlink("a.pkg", (dir_ + "/" + sub + "/link.pkg").c_str()), 0);
+        EXPECT_EQ(mkdir((dir_ + "/store").c_str(), 0755), 0);
+        Write("store/link.pkg", Pkg("link.pkg", "QFP100"));
+        EXPECT_EQ(symlink("../store/link.pkg", (dir_ + "/" + sub + "/link.pkg").c_str()), 0);
+        EXPECT_EQ(symlink("gone.pkg", (dir_ + "/" + sub + "/dangling.pkg").c_str()), 0);
         return sub;
     }
 };
 
-// Both defining files are read once, in name order, into the same container
-// (so their model is reported duplicated); nothing else is read or reported.
+// The three defining files (a.pkg, b.pkg and the linked link.pkg) are read
+// once each, in name order, into the same container (so their model is
+// reported duplicated, once for each of the two that a later one follows);
+// nothing else is read or reported.
 const char* const kSearchOutput = R"(
 Checking a b;c/main.ibs for IBIS 5.0 Compatibility...
 
@@ -839,9 +845,13 @@ Checking a.pkg for IBIS 5.0 Compatibility...
 
 Checking b.pkg for IBIS 5.0 Compatibility...
 
+
+Checking link.pkg for IBIS 5.0 Compatibility...
+
+E3410 - Define_Package_Model 'QFP100' is duplicated within the .ibs file.
 E3410 - Define_Package_Model 'QFP100' is duplicated within the .ibs file.
 
-Errors  : 1
+Errors  : 2
 
 File Failed
 )";

@@ -1,9 +1,10 @@
 // The checker's command line as a user types it: options anywhere among the
 // files, short options combined, "--", the help text with the exit statuses,
-// and why a file could not be read, each run of the built program in a child
-// process.
+// why a file could not be read, and files that are no regular files, each
+// run of the built program in a child process.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -104,6 +106,153 @@ TEST_P(IbislintCommandLine, StatusAndMessages)
 
 INSTANTIATE_TEST_SUITE_P(Typed, IbislintCommandLine, ::testing::ValuesIn(kCliCases),
                          [](const ::testing::TestParamInfo<CliCase>& i) { return i.param.name; });
+
+// ---------------------------------------------------------------------------
+// A file named on the command line that is no regular file once links are
+// followed (a FIFO with or without a writer, a link to one, a device, a
+// folder, standard input on a device) is refused as a file that cannot be
+// opened is: the same report, one line on standard error naming why, status
+// 1, and never a wait or a verdict on part of its text.
+
+// Long enough for a run that waits or reads without end to be caught, and
+// far beyond what a run on a small file takes.
+const int kSeconds = 20;
+
+const char kCleanIbs[] =
+    "[IBIS Ver] 5.0\n[File Name] f.ibs\n[File Rev] 1\n[Component] c\n[Manufacturer] m\n"
+    "[Package]\nR_pkg 1 NA NA\nL_pkg 1n NA NA\nC_pkg 1p NA NA\n"
+    "[Pin] signal_name model_name\n1 a GND\n[End]\n";
+
+const char kCleanAmi[] =
+    "(f (Reserved_Parameters\n"
+    "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+    "  (GetWave_Exists (Usage Info) (Type Boolean) (Default True) (Description \"d\"))))\n";
+
+// The report of an .ibs, .pkg or .ebd file that cannot be opened, and of an
+// .ami file: the reader could not open it, so the .ibs kinds have no version
+// either.
+std::string Unopened(const std::string& name)
+{
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ami") == 0)
+        return "\nChecking " + name + " for IBIS 5.0 Compatibility...\n\n"
+               "E1905 - Unable To Open File '" + name + "'\n\nErrors  : 1\n\nFile Failed\n";
+    return "E1905 - Unable To Open File '" + name + "'\n"
+           "E0900 - Could not determine Version for file " + name + "\n"
+           "\nErrors  : 2\n\nFile Failed\n";
+}
+
+// Writes text into the FIFO at path once a reader opens it, then holds the
+// FIFO open until the test ends, as a writer still writing does.
+class FifoWriter {
+public:
+    FifoWriter(const std::string& path, const std::string& text)
+    {
+        pid_ = fork();
+        if (pid_ == 0) {
+            signal(SIGPIPE, SIG_DFL);
+            const int fd = open(path.c_str(), O_WRONLY);
+            if (fd >= 0 && write(fd, text.data(), text.size()) >= 0) pause();
+            _exit(0);
+        }
+    }
+    ~FifoWriter()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    FifoWriter(const FifoWriter&) = delete;
+    FifoWriter& operator=(const FifoWriter&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+struct NotRegularCase {
+    const char* name;
+    const char* file;      // the name on the command line
+    const char* made;      // what stands under it: nothing, fifo, link-to-fifo, device,
+                           // stdin (a link to /dev/stdin) or folder
+    bool writer;           // a writer writes a clean file of its kind into the FIFO
+    const char* redirect;  // standard input, for a name that leads to it
+    const char* why;       // the reason on standard error
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* os) { *os << c.name; }
+
+const char* const kNotRegular = "not a regular file";
+
+const NotRegularCase kNotRegularCases[] = {
+    {"Missing", "f.ibs", "nothing", false, "", "No such file or directory"},
+    {"FifoIbsWithoutWriter", "f.ibs", "fifo", false, "", kNotRegular},
+    {"FifoIbsWithWriter", "f.ibs", "fifo", true, "", kNotRegular},
+    {"FifoPkgWithWriter", "f.pkg", "fifo", true, "", kNotRegular},
+    {"FifoEbdWithWriter", "f.ebd", "fifo", true, "", kNotRegular},
+    {"FifoAmiWithoutWriter", "f.ami", "fifo", false, "", kNotRegular},
+    {"FifoAmiWithWriter", "f.ami", "fifo", true, "", kNotRegular},
+    {"LinkToFifoWithWriter", "f.ibs", "link-to-fifo", true, "", kNotRegular},
+    {"LinkToDevice", "f.ibs", "device", false, "", kNotRegular},
+    {"LinkToStandardInputOnADevice", "f.ibs", "stdin", false, "</dev/null", kNotRegular},
+    {"FolderIbs", "f.ibs", "folder", false, "", "Is a directory"},
+    {"FolderAmi", "f.ami", "folder", false, "", "Is a directory"},
+};
+
+class IbislintNotRegular : public CheckerTempDir,
+                           public ::testing::WithParamInterface<NotRegularCase> {};
+
+TEST_P(IbislintNotRegular, RefusedAsAFileThatCannotBeOpened)
+{
+    const NotRegularCase& c = GetParam();
+    const std::string path = dir_ + "/" + c.file;
+    const std::string made = c.made;
+    std::string fifo;
+    if (made == "fifo") {
+        fifo = path;
+    } else if (made == "link-to-fifo") {
+        fifo = dir_ + "/target";
+        ASSERT_EQ(symlink("target", path.c_str()), 0);
+    } else if (made == "device") {
+        ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+    } else if (made == "stdin") {
+        ASSERT_EQ(symlink("/dev/stdin", path.c_str()), 0);
+    } else if (made == "folder") {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    }
+    if (!fifo.empty()) {
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    }
+    const std::string text = std::string(c.file) == "f.ami" ? kCleanAmi : kCleanIbs;
+    std::unique_ptr<FifoWriter> writer;
+    if (c.writer) writer.reset(new FifoWriter(fifo, text));
+
+    std::string err;
+    const CheckerRun r =
+        RunChecker(dir_, std::string("-n -c ") + c.file + " " + c.redirect, &err, kSeconds);
+    ASSERT_NE(r.status, kCheckerTimedOut) << "the run did not end";
+    EXPECT_EQ(r.out, Unopened(c.file));
+    EXPECT_EQ(err, std::string("ibislint: ") + c.file + ": " + c.why + "\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IbislintNotRegular, ::testing::ValuesIn(kNotRegularCases),
+                         [](const ::testing::TestParamInfo<NotRegularCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A name that leads to standard input is read when standard input is a
+// regular file, as that file.
+TEST_F(CheckerTempDir, StandardInputOnARegularFileIsRead)
+{
+    Write("clean.ibs", kCleanIbs);
+    ASSERT_EQ(symlink("/dev/stdin", (dir_ + "/f.ibs").c_str()), 0);
+    std::string err;
+    const CheckerRun r = RunChecker(dir_, "-n -c f.ibs <clean.ibs", &err, kSeconds);
+    EXPECT_EQ(r.out,
+              "\nChecking f.ibs for IBIS 5.0 Compatibility...\n\nErrors  : 0\n\nFile Passed\n");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(r.status, 0);
+}
 
 // A report that cannot be written is no success: with standard output on the
 // full device or closed, every run that reports ends with status 2 (neither

@@ -1,7 +1,7 @@
 // Files that a checked file names (the code and parameter files of an
-// [Algorithmic Model], the part files of a board), through the checker: only
-// regular files are read, and an absolute name is found however the checked
-// file itself was named.
+// [Algorithmic Model], the part files of a board) and the .pkg files beside
+// it, through the checker: only regular files are read, links followed, and
+// an absolute name is found however the checked file itself was named.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -10,6 +10,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,127 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<Role, Kind>>& i) {
         return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
     });
+
+// ---------------------------------------------------------------------------
+// The .pkg files found beside the .ibs file: one that is a regular file once
+// links are followed is searched and read as a regular file is, under its own
+// name; anything else under a .pkg name is passed over, never waited on.
+
+const char kTopIbs[] =
+    "[IBIS Ver] 5.0\n[File Name] top.ibs\n[File Rev] 1.0\n[Component] chip\n"
+    "[Manufacturer] Quenrix\n[Package]\nR_pkg 0.1 0.05 0.2\nL_pkg 1nH 0.5nH 2nH\n"
+    "C_pkg 1pF 0.5pF 2pF\n[Package Model] QFP1\n[Pin] signal_name model_name\n1 a GND\n[End]\n";
+
+const char kQfpPkg[] =
+    "[IBIS Ver] 5.0\n[File Name] qfp.pkg\n[File Rev] 1.0\n[Define Package Model] QFP1\n"
+    "[Manufacturer] Acme\n[OEM] Acme\n[Description] One pin\n[Number Of Pins] 1\n"
+    "[Pin Numbers]\n1\n[Model Data]\n[Inductance Matrix] Full_matrix\n[Row] 1\n3n\n"
+    "[Capacitance Matrix] Full_matrix\n[Row] 1\n1p\n[End Model Data]\n[End Package Model]\n"
+    "[End]\n";
+
+// The package file is found and read under the name it has beside the .ibs
+// file.
+const char kPackageFound[] =
+    "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+    "\nChecking qfp.pkg for IBIS 5.0 Compatibility...\n\n"
+    "Errors  : 0\n\nFile Passed\n";
+
+// Nothing under the .pkg name is read: the model is missing.
+const char kPackageMissing[] =
+    "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+    "E0516 - Unable to find Package Model 'QFP1' for Component 'chip'\n"
+    "\nErrors  : 1\n\nFile Failed\n";
+
+// What top/qfp.pkg is; store/ beside top/ holds the shared files.
+struct BesideCase {
+    const char* name;
+    void (*make)(const std::string& dir);
+    const char* output;
+    int status;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* os) { *os << c.name; }
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void Link(const std::string& target, const std::string& path)
+{
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+const BesideCase kBesideCases[] = {
+    {"RegularFile", [](const std::string& d) { WriteText(d + "/top/qfp.pkg", kQfpPkg); },
+     kPackageFound, 0},
+    {"Link",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+     },
+     kPackageFound, 0},
+    {"ChainOfTwoLinks",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp-1.0.pkg", kQfpPkg);
+         Link("qfp-1.0.pkg", d + "/store/current");
+         Link("../store/current", d + "/top/qfp.pkg");
+     },
+     kPackageFound, 0},
+    {"AbsoluteLink",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link(d + "/store/qfp.pkg", d + "/top/qfp.pkg");
+     },
+     kPackageFound, 0},
+    {"DanglingLink", [](const std::string& d) { Link("../store/qfp.pkg", d + "/top/qfp.pkg"); },
+     kPackageMissing, 1},
+    {"LinkToItself", [](const std::string& d) { Link("qfp.pkg", d + "/top/qfp.pkg"); },
+     kPackageMissing, 1},
+    {"LinkToFifo",
+     [](const std::string& d) {
+         ASSERT_EQ(mkfifo((d + "/store/qfp.pkg").c_str(), 0644), 0);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+     },
+     kPackageMissing, 1},
+    {"ChainEndingInFifo",
+     [](const std::string& d) {
+         ASSERT_EQ(mkfifo((d + "/store/fifo").c_str(), 0644), 0);
+         Link("fifo", d + "/store/current");
+         Link("../store/current", d + "/top/qfp.pkg");
+     },
+     kPackageMissing, 1},
+    {"Fifo", [](const std::string& d) { ASSERT_EQ(mkfifo((d + "/top/qfp.pkg").c_str(), 0644), 0); },
+     kPackageMissing, 1},
+    {"LinkToFolder",
+     [](const std::string& d) {
+         ASSERT_EQ(mkdir((d + "/store/qfp.pkg").c_str(), 0755), 0);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+     },
+     kPackageMissing, 1},
+    {"LinkToDevZero", [](const std::string& d) { Link("/dev/zero", d + "/top/qfp.pkg"); },
+     kPackageMissing, 1},
+};
+
+class PackageFileBeside : public CheckerTempDir, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(PackageFileBeside, ReadWhenRegularOnceLinksAreFollowed)
+{
+    const BesideCase& c = GetParam();
+    ASSERT_EQ(mkdir((dir_ + "/top").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir_ + "/store").c_str(), 0755), 0);
+    Write("top/top.ibs", kTopIbs);
+    c.make(dir_);
+    CheckerRun r = RunChecker(dir_ + "/top", "-n -c top.ibs", nullptr, kSeconds);
+    EXPECT_NE(r.status, kCheckerTimedOut) << "the run did not end";
+    EXPECT_EQ(r.out, c.output);
+    EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PackageFileBeside, ::testing::ValuesIn(kBesideCases),
+                         [](const ::testing::TestParamInfo<BesideCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Absolute names.

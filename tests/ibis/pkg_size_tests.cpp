@@ -232,6 +232,73 @@ TEST_F(PackageSearchPass, AnotherFolderIsListedAgain)
     IBIS_Free(gpIbis);
 }
 
+// The name a [Define Package Model] line carries, however long its line and
+// its runs of blanks: the text after the keyword and its blanks, cut at the
+// comment character, its trailing blanks cut, then cut to 40 characters (so
+// blanks within the 40 stay when a word follows them); a wanted name is cut
+// to 40 characters too, and must then be the same.  The [Comment Char] of
+// the file sets the comment character for the lines after it.
+struct NameCase {
+    const char* name;
+    std::string lines;   // the file after its [IBIS Ver] line
+    std::string wanted;
+    int found;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kMany(100000, ' ');
+const std::string kForty(40, 'A');
+const std::string kDefine = "[Define Package Model] ";
+
+const NameCase kNameCases[] = {
+    {"Plain", kDefine + "QFP1\n", "QFP1", 1},
+    {"OtherSpelling", "[define_package model] QFP1\n", "QFP1", 1},
+    {"OnlyAPrefixOfTheName", kDefine + "QFP10\n", "QFP1", 0},
+    {"LongRunOfLeadingBlanks", kMany + kDefine + "QFP1\n", "QFP1", 1},
+    {"LongRunAfterTheKeyword", "[Define Package Model]" + kMany + "QFP1\n", "QFP1", 1},
+    {"LongRunOfTrailingBlanks", kDefine + "QFP1" + kMany + "\n", "QFP1", 1},
+    {"LongRunBeforeTheComment", kDefine + "QFP1" + kMany + "| note\n", "QFP1", 1},
+    {"LongLineAfterTheComment", kDefine + "QFP1|" + std::string(100000, 'x') + "\n", "QFP1", 1},
+    {"WordAfterTheLongRun", kDefine + "QFP1" + kMany + "B\n", "QFP1", 0},
+    {"WordAfterTheLongRunWantedCutAlike", kDefine + "QFP1" + kMany + "B\n",
+     "QFP1" + std::string(36, ' ') + "C", 1},
+    {"BlanksToTheFortiethThenAComment", kDefine + "QFP1" + std::string(36, ' ') + "|\n", "QFP1", 1},
+    {"NameOverFortyCut", kDefine + kForty + "BCD\n", kForty + "XYZ", 1},
+    {"NameOverFortyIsNotItsStart", kDefine + kForty + "BCD\n", kForty.substr(0, 39), 0},
+    {"LongNameOnALongLine", kDefine + kForty + std::string(100000, 'B') + "\n", kForty, 1},
+    {"NulEndsTheText", kDefine + "QFP1" + std::string(1, '\0') + "XYZ\n", "QFP1", 1},
+    {"LastLineWithoutLineEnd", "| x\n" + kDefine + "QFP1", "QFP1", 1},
+    {"LongLineBefore", std::string(100000, 'x') + "\n" + kDefine + "QFP1\n", "QFP1", 1},
+    {"CommentCharSet", "[Comment Char] #_char\n" + kDefine + "QFP1#x\n", "QFP1", 1},
+    {"CommentCharAfterALongRun", "[Comment Char]" + kMany + "#_char\n" + kDefine + "QFP1#x\n",
+     "QFP1", 1},
+    {"CommentCharNotSetBeforeItsLine", kDefine + "QFP1#x\n[Comment Char] #_char\n", "QFP1", 0},
+    {"DefaultCommentCharIsData", kDefine + "QFP1#x\n", "QFP1#x", 1},
+    {"RefusedCommentChar", "[Comment Char] a_char\n" + kDefine + "QFP1a\n", "QFP1", 0},
+    {"CommentCharWithoutItsSuffix", "[Comment Char] #_cha\n" + kDefine + "QFP1#x\n", "QFP1", 0},
+};
+
+class PackageSearchNames : public PackageSearchPass,
+                           public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(PackageSearchNames, NameAsTheLineCarriesIt)
+{
+    const NameCase& c = GetParam();
+    LogCapture log;
+    ASSERT_TRUE(INIT());
+    Write("x.pkg", "[IBIS Ver] 5.0\n" + c.lines);
+    Open("x.ibs");
+    PKGMDL_ResetPkgSearch();
+    EXPECT_EQ(PKGMDL_FindPkgFile(c.wanted.c_str()), c.found);
+    IBIS_Free(gpIbis);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PackageSearchNames, ::testing::ValuesIn(kNameCases),
+                         [](const ::testing::TestParamInfo<NameCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
 // ---------------------------------------------------------------------------
 // Matrix rows hold the values given: a row that names the last pin keeps one
 // entry for it, not a slot for every column up to it.

@@ -16,6 +16,7 @@
 //
 // The waveform is made, handed to the model and written out one block at a
 // time, so the host's memory does not grow with the number of bits.
+#include "file_reason.h"
 #include "model_library.h"
 #include "number_arg.h"
 #include "output_files.h"
@@ -427,6 +428,19 @@ std::string CheckFiles(const Options& o, Outputs& files)
     return std::string();
 }
 
+// Each library named is one the loader can read, looked at before either is
+// loaded (a load runs the library's own code): a FIFO, a device or a folder
+// under its name, links followed, is refused without being waited on.
+// Returns what is wrong, or nothing.
+std::string CheckLibraries(const Options& o)
+{
+    for (const std::string* path : {&o.model, &o.tx})
+        if (!path->empty())
+            if (const char* why = cli::WhyUnreadable(path->c_str()))
+                return "cannot load " + *path + ": " + why;
+    return std::string();
+}
+
 // After the libraries are loaded: no output may be a file mapped into the
 // process, such as a library a model needs (found through its run path) or
 // the host program itself. Returns what is wrong, or nothing.
@@ -555,6 +569,8 @@ Parsed ParseArgs(int argc, char** argv, Options& o, Settings& s, Outputs& files,
         fault = Derive(o, s);
     if (fault.empty())
         fault = CheckFiles(o, files);
+    if (fault.empty())
+        fault = CheckLibraries(o);
     if (!fault.empty()) {
         std::fprintf(stderr, "amihost: %s\n", fault.c_str());
         return Parsed::Refused;

@@ -1589,6 +1589,28 @@ void G_algmod_models(Ctx& c, long n)
     }
 }
 
+void G_algmod_ami_nul(Ctx& c, long n)
+{
+    // Two entries naming one .ami file that holds N lines of eight NUL
+    // bytes: a message for each NUL (1917), given again for the second
+    // entry, so that the checker prints some 84 bytes per byte of the file.
+    W w(c, "algmod_nul.ibs");
+    Header(w);
+    ComponentOfPins(w, "chip", 1, "in");
+    Model(w, "in", IN);
+    w("[Algorithmic Model]\nExecutable Linux_gcc_64 x.so nul.ami\n"
+      "Executable Linux_gcc_32 x.so nul.ami\n[End Algorithmic Model]\n");
+    End(w);
+    CodeFile(c, "x.so");
+    W a(c, "nul.ami");
+    static const char kLine[] = "\0\0\0\0\0\0\0\0\n";
+    a("(nul\n");
+    for (long i = 0; i < n; i++) a.Put(kLine, sizeof kLine - 1);
+    a(" (Reserved_Parameters\n"
+      "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+      "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))))\n");
+}
+
 // .ami files read on their own.
 void G_ami_params(Ctx& c, long n)
 {
@@ -1693,6 +1715,23 @@ void G_pkg_search_missing(Ctx& c, long n)
         PackageModel(p, "other" + std::to_string(f), pins);
         End(p);
     }
+}
+void G_pkg_search_stray(Ctx& c, long n)
+{
+    // A component whose package model is defined nowhere, so that the
+    // .pkg files beside the .ibs are looked into, and beside it a .pkg of N
+    // KB that names nothing: one line without a line end.
+    W w(c, "pkg_stray.ibs");
+    Header(w);
+    ComponentOfPins(w, "chip", 1, "in");
+    w("[Package Model] none\n");
+    Model(w, "in", IN);
+    End(w);
+    W p(c, "stray.pkg");
+    std::string kb;
+    while (kb.size() < 1024) kb += "stray text, no line end; ";
+    kb.resize(1024);
+    for (long i = 0; i < n; i++) p.Put(kb.data(), kb.size());
 }
 void G_pkg_alt(Ctx& c, long n)
 {
@@ -2274,6 +2313,7 @@ const Construct kConstructs[] = {
     {"algmod_exec_dup", "algorithmic", G_algmod_exec_dup, "N equal Executable lines (4607)"},
     {"algmod_one_ami", "algorithmic", G_algmod_one_ami, "N lines naming one 40 KB .ami"},
     {"algmod_models", "algorithmic", G_algmod_models, "N models, each its own .ami"},
+    {"algmod_ami_nul", "algorithmic", G_algmod_ami_nul, "two lines naming one .ami of N x 8 NULs"},
     {"ami_params", ".ami", G_ami_params, ".ami of N parameters"},
     {"ami_deep", ".ami", G_ami_deep, ".ami nested N deep"},
     {"ami_list", ".ami", G_ami_list, "Format List of N values"},
@@ -2284,6 +2324,7 @@ const Construct kConstructs[] = {
     {"pkg_components", "package", G_pkg_components, "N components, own package model each"},
     {"pkg_comps_pkgfile", "package", G_pkg_comps_pkgfile, "N components, models in a .pkg"},
     {"pkg_search_missing", "package", G_pkg_search_missing, "N components, model nowhere (516)"},
+    {"pkg_search_stray", "package", G_pkg_search_stray, "model nowhere, N KB .pkg of one line"},
     {"pkg_shared", "package", G_pkg_shared, "N components sharing one package model"},
     {"pkg_alt", "package", G_pkg_alt, "[Alternate Package Models] of N"},
     {"pkg_alt_dup", "package", G_pkg_alt_dup, "N equal alternate names (1605)"},

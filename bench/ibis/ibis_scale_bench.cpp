@@ -2455,7 +2455,7 @@ std::string NotStartedUnderCap(const Run& r, const Options& o, const char* const
     return "'" + o.ibislint + "' could not start under --memcap " + std::to_string(o.memcapMB)
            + ": on " + construct + " at N = " + std::to_string(items) + " it was killed by signal "
            + std::to_string(r.signal) + " (" + (name != nullptr ? name : "unknown")
-           + "), as it is on a file of one pin, which it checks without the cap";
+           + "); it checks a file of one pin without the cap but not under it";
 }
 
 Run RunChecker(const Options& o, const std::string& dir, const std::string& file, bool detail)
@@ -2851,7 +2851,8 @@ int main(int argc, char** argv)
             std::string dir = root + "/" + k->name + "_" + std::to_string(items[z]);
             Ctx c;
             c.dir = dir;
-            // A file that is not there whole would be measured as another.
+            // A file that is not there whole would be measured as another:
+            // a folder or a file that cannot be written stops the runs.
             if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
                 stopped = "cannot make the folder " + dir + ": " + strerror(errno);
                 break;

@@ -321,8 +321,8 @@ const Stand kStands[] = {
      "exec '" IBISLINT "' \"$@\"\n",
      nullptr, {"--memcap", "100"}, 2,
      "ibis_scale_bench: stopped: '{checker}' could not start under --memcap 100: on pins at N = 1 "
-     "it was killed by signal 11 (Segmentation fault), as it is on a file of one pin, which it "
-     "checks without the cap\n",
+     "it was killed by signal 11 (Segmentation fault); it checks a file of one pin without the "
+     "cap but not under it\n",
      nullptr},
     // The checker's own faults are flags of its row, and the run goes on.
     {"Reports", kCleanReport, nullptr, {}, 0, "", ""},
@@ -403,7 +403,7 @@ TEST_F(BenchRun, ScaleCheckerThatCannotStartUnderTheCap)
         const std::string killed = stop + "could not start under --memcap " + cap +
                                    ": on pins at N = 1 it was killed by signal ";
         const std::string killedEnd =
-            "), as it is on a file of one pin, which it checks without the cap\n";
+            "); it checks a file of one pin without the cap but not under it\n";
         const bool byKill = r.err.compare(0, killed.size(), killed) == 0 &&
                             r.err.size() > killed.size() + killedEnd.size() &&
                             r.err.compare(r.err.size() - killedEnd.size(), killedEnd.size(),

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -300,12 +301,21 @@ static PTREE s_AmiTest(void);
 
 namespace {
 
+// The most text of one parameter file's read and check that is kept for
+// the entries naming the file again.  A file that prints more is read and
+// checked again for each of them, so that the checker's memory does not grow
+// with the count of a file's messages.
+const size_t kReplayTextMost = (size_t)1 << 20;
+
+struct FreeText {
+    void operator()(char* text) const { free(text); }
+};
+
 // What one read and check of a parameter file left: its tree, what it
 // printed to the log and counted, and where the reader stood after it.
 struct AmiRead {
     ALGMOD_TreeShare* share = nullptr;   // one reference is this record's
-    bool replayable = false;             // output holds everything printed
-    std::string output;
+    std::unique_ptr<char, FreeText> output;  // everything printed, or null: read again
     unsigned long bugs = 0, errors = 0, warns = 0, cautions = 0;
     unsigned long lineNum = 0;
     std::string fileName;
@@ -340,7 +350,7 @@ public:
     void Check(AlgorithmicModelEntry* e, const char* path, const char* dir)
     {
         auto found = reads_.find(path);
-        if (found != reads_.end() && found->second.replayable) {
+        if (found != reads_.end() && found->second.output != nullptr) {
             s_Replay(found->second, path, dir);
             s_Hold(e, found->second.share);
             return;
@@ -374,13 +384,14 @@ private:
     }
 
     // The read and the check; with keep, a copy of what they printed is
-    // kept for the entries that name the file again (without room for it,
-    // each of them reads the file again).
+    // kept for the entries that name the file again (when it is longer than
+    // kReplayTextMost or there is no room for it, each of them reads the
+    // file again).
     static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, AmiRead* out)
     {
         unsigned long bugs = gulBug_cnt, errors = gulError_cnt, warns = gulWarn_cnt,
                       cautions = gulCaution_cnt;
-        if (keep) ERRLOG_BeginCapture();
+        if (keep) ERRLOG_BeginCapture(kReplayTextMost);
         // The read takes the directory of the path it opens; every later
         // model, and the checks after this one, look beside the .ibs file
         // again.
@@ -393,12 +404,7 @@ private:
             free(gsBuffer);
             gsBuffer = nullptr;
         }
-        if (keep) {
-            char* text = ERRLOG_EndCapture();
-            out->replayable = text != nullptr;
-            if (text != nullptr) out->output = text;
-            free(text);
-        }
+        if (keep) out->output.reset(ERRLOG_EndCapture());
         out->bugs = gulBug_cnt - bugs;
         out->errors = gulError_cnt - errors;
         out->warns = gulWarn_cnt - warns;
@@ -420,7 +426,7 @@ private:
             free(gsBuffer);
             gsBuffer = nullptr;
         }
-        ERRLOG_PrintText(r.output.c_str());
+        ERRLOG_PrintText(r.output.get());
         gulBug_cnt += r.bugs;
         gulError_cnt += r.errors;
         gulWarn_cnt += r.warns;

@@ -10,7 +10,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <new>
 #include <string>
 
 #define CMN_MODULE_PATH "IbisParser/errlog"
@@ -1228,14 +1227,56 @@ void s_Count(int severity)
     }
 }
 
-/* A copy of what the log prints, while one is being kept. */
-std::string* s_capture = NULL;
+/* The copy of what the log prints, while one is being kept: one block that
+ * the caller of ERRLOG_EndCapture takes over as it is, never copied.  Past
+ * its limit, or without memory, the copy is given up at once and the log
+ * goes on printing. */
+struct Capture {
+    int active;
+    int lost;
+    char* text;
+    size_t size, room, most;
+};
+Capture s_capture = {0, 0, NULL, 0, 0, 0};
+
+void s_DropCapture(void)
+{
+    free(s_capture.text);
+    s_capture.text = NULL;
+    s_capture.size = s_capture.room = 0;
+    s_capture.lost = 1;
+}
+
+void s_Keep(const char* text, size_t n)
+{
+    if (!s_capture.active || s_capture.lost) return;
+    if (n > s_capture.most - s_capture.size) {
+        s_DropCapture();
+        return;
+    }
+    size_t need = s_capture.size + n + 1;
+    if (need > s_capture.room) {
+        /* Doubling, but never past the limit and its terminator. */
+        size_t room = s_capture.room < 4096 ? 4096 : s_capture.room;
+        while (room < need) room = room > (s_capture.most + 1) / 2 ? s_capture.most + 1 : room * 2;
+        char* grown = (char*)realloc(s_capture.text, room);
+        if (grown == NULL) {
+            s_DropCapture();
+            return;
+        }
+        s_capture.text = grown;
+        s_capture.room = room;
+    }
+    memcpy(s_capture.text + s_capture.size, text, n);
+    s_capture.size += n;
+    s_capture.text[s_capture.size] = '\0';
+}
 
 /* Writes text where the log prints, and to the copy being kept. */
 void s_Write(const char* text, size_t n)
 {
     fwrite(text, 1, n, s_Stream());
-    if (s_capture != NULL) s_capture->append(text, n);
+    s_Keep(text, n);
 }
 
 /* Prints one formatted message; numbered adds the severity letter and code. */
@@ -1491,21 +1532,27 @@ void ERRLOG_TotalsOf(unsigned long bugs, unsigned long errors, unsigned long war
     fprintf(out, "\nFile %s\n", (bugs || errors) ? "Failed" : "Passed");
 }
 
-void ERRLOG_BeginCapture(void)
+void ERRLOG_BeginCapture(size_t most)
 {
-    delete s_capture;
-    s_capture = new (std::nothrow) std::string;
+    free(s_capture.text);
+    s_capture.active = 1;
+    s_capture.lost = 0;
+    s_capture.text = NULL;
+    s_capture.size = s_capture.room = 0;
+    s_capture.most = most < (size_t)-1 / 2 ? most : (size_t)-1 / 2;
 }
 
 char* ERRLOG_EndCapture(void)
 {
-    char* text = NULL;
-    if (s_capture != NULL) {
-        text = (char*)malloc(s_capture->size() + 1);
-        if (text != NULL) memcpy(text, s_capture->c_str(), s_capture->size() + 1);
+    char* text = s_capture.lost ? NULL : s_capture.text;
+    if (text == NULL && !s_capture.lost) {
+        text = (char*)malloc(1);
+        if (text != NULL) text[0] = '\0';
     }
-    delete s_capture;
-    s_capture = NULL;
+    s_capture.active = 0;
+    s_capture.lost = 0;
+    s_capture.text = NULL;
+    s_capture.size = s_capture.room = 0;
     return text;
 }
 

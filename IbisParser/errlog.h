@@ -93,9 +93,10 @@ void ERRLOG_Totals(void);
 void ERRLOG_TotalsOf(unsigned long bugs, unsigned long errors, unsigned long warns,
                      unsigned long cautions);
 
-/* A copy of everything the log prints between the two calls: the text (freed
- * by the caller), or null when it could not be kept. */
-void ERRLOG_BeginCapture(void);
+/* A copy of everything the log prints between the two calls, of at most
+ * `most` bytes: the text (freed by the caller), or null when it came to more
+ * than that or could not be kept. */
+void ERRLOG_BeginCapture(size_t most);
 char* ERRLOG_EndCapture(void);
 /* Prints text, already laid out, where the log prints. */
 void ERRLOG_PrintText(const char* text);

@@ -25,12 +25,17 @@
 //      tables (100 and 1000) lie below the default sizes.
 //   X  a run was stopped at the time-out (it counts as T and S)
 //   K  the checker died of a signal (crash or memory cap)
-// The growth columns are large over small: x in of the input's bytes, x out
-// of the output's bytes.
-// The exit status is 0 whatever the figures: they are for reading.  A run
-// that is not the checker's (an exit status other than 0 or 1, or an output
-// without the totals) stops the benchmark with one line and exit status 2,
-// as a bad command line does.
+// The growth columns are large over small: x in of the input's bytes (of
+// every file written for the size, the main file and those beside it), x
+// out of the output's bytes.
+// The exit status is 0 whatever the figures: they are for reading.  Figures
+// of anything but the checker on the files as generated would mislead, so
+// these stop the benchmark with one line and exit status 2, as a bad command
+// line does: a run that is not the checker's (an exit status other than 0 or
+// 1, or an output without the totals); a checker killed by a signal that
+// also cannot check a file of one pin under the --memcap but can without it
+// (a cap too small to load it); a file or folder that cannot be written
+// whole (a full disk); a --keep that is not a folder.
 //
 //   ibis_scale_bench [--small N] [--factor F] [--only NAME[,NAME...]]
 //                    [--family NAME] [--timeout S] [--slow S] [--memcap MB]
@@ -86,24 +91,23 @@ struct Ctx {
     std::string dir;
     std::string main;  // the file the checker is run on (the first one opened)
     size_t bytes = 0, lines = 0;
-    bool failed = false;
+    std::string error;  // the first file not written whole: its path and the reason
 };
 
 // One generated file; counts its bytes and lines into the folder's totals.
+// A file that cannot be written whole (a full disk, a file size limit) is
+// noted in the folder's error, and nothing more is written to it.
 class W {
 public:
-    W(Ctx& c, const std::string& name) : c_(c), name_(name)
+    W(Ctx& c, const std::string& name) : c_(c), name_(name), path_(c.dir + "/" + name)
     {
-        f_ = fopen((c.dir + "/" + name).c_str(), "wb");
-        if (f_ == nullptr) {
-            perror((c.dir + "/" + name).c_str());
-            c.failed = true;
-        }
+        f_ = fopen(path_.c_str(), "wb");
+        if (f_ == nullptr) Fail();
         if (c.main.empty()) c.main = name;
     }
     ~W()
     {
-        if (f_ != nullptr) fclose(f_);
+        if (f_ != nullptr && fclose(f_) != 0) Fail();
         c_.bytes += bytes_;
         c_.lines += lines_;
     }
@@ -123,15 +127,25 @@ public:
     }
     void Put(const char* s, size_t k)
     {
-        if (f_ != nullptr) fwrite(s, 1, k, f_);
+        if (f_ != nullptr && fwrite(s, 1, k, f_) != k) {
+            Fail();
+            fclose(f_);
+            f_ = nullptr;
+        }
         bytes_ += k;
         for (size_t i = 0; i < k; i++) lines_ += s[i] == '\n';
     }
     const char* name() const { return name_.c_str(); }
 
 private:
+    void Fail()
+    {
+        const int e = errno;
+        if (c_.error.empty()) c_.error = path_ + ": " + strerror(e != 0 ? e : EIO);
+    }
+
     Ctx& c_;
-    std::string name_;
+    std::string name_, path_;
     FILE* f_ = nullptr;
     size_t bytes_ = 0, lines_ = 0;
 };
@@ -1589,6 +1603,28 @@ void G_algmod_models(Ctx& c, long n)
     }
 }
 
+void G_algmod_ami_nul(Ctx& c, long n)
+{
+    // Two entries naming one .ami file that holds N lines of eight NUL
+    // bytes: a message for each NUL (1917), given again for the second
+    // entry, so that the checker prints some 84 bytes per byte of the file.
+    W w(c, "algmod_nul.ibs");
+    Header(w);
+    ComponentOfPins(w, "chip", 1, "in");
+    Model(w, "in", IN);
+    w("[Algorithmic Model]\nExecutable Linux_gcc_64 x.so nul.ami\n"
+      "Executable Linux_gcc_32 x.so nul.ami\n[End Algorithmic Model]\n");
+    End(w);
+    CodeFile(c, "x.so");
+    W a(c, "nul.ami");
+    static const char kLine[] = "\0\0\0\0\0\0\0\0\n";
+    a("(nul\n");
+    for (long i = 0; i < n; i++) a.Put(kLine, sizeof kLine - 1);
+    a(" (Reserved_Parameters\n"
+      "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+      "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))))\n");
+}
+
 // .ami files read on their own.
 void G_ami_params(Ctx& c, long n)
 {
@@ -1693,6 +1729,23 @@ void G_pkg_search_missing(Ctx& c, long n)
         PackageModel(p, "other" + std::to_string(f), pins);
         End(p);
     }
+}
+void G_pkg_search_stray(Ctx& c, long n)
+{
+    // A component whose package model is defined nowhere, so that the
+    // .pkg files beside the .ibs are looked into, and beside it a .pkg of N
+    // KB that names nothing: one line without a line end.
+    W w(c, "pkg_stray.ibs");
+    Header(w);
+    ComponentOfPins(w, "chip", 1, "in");
+    w("[Package Model] none\n");
+    Model(w, "in", IN);
+    End(w);
+    W p(c, "stray.pkg");
+    std::string kb;
+    while (kb.size() < 1024) kb += "stray text, no line end; ";
+    kb.resize(1024);
+    for (long i = 0; i < n; i++) p.Put(kb.data(), kb.size());
 }
 void G_pkg_alt(Ctx& c, long n)
 {
@@ -2274,6 +2327,7 @@ const Construct kConstructs[] = {
     {"algmod_exec_dup", "algorithmic", G_algmod_exec_dup, "N equal Executable lines (4607)"},
     {"algmod_one_ami", "algorithmic", G_algmod_one_ami, "N lines naming one 40 KB .ami"},
     {"algmod_models", "algorithmic", G_algmod_models, "N models, each its own .ami"},
+    {"algmod_ami_nul", "algorithmic", G_algmod_ami_nul, "two lines naming one .ami of N x 8 NULs"},
     {"ami_params", ".ami", G_ami_params, ".ami of N parameters"},
     {"ami_deep", ".ami", G_ami_deep, ".ami nested N deep"},
     {"ami_list", ".ami", G_ami_list, "Format List of N values"},
@@ -2284,6 +2338,7 @@ const Construct kConstructs[] = {
     {"pkg_components", "package", G_pkg_components, "N components, own package model each"},
     {"pkg_comps_pkgfile", "package", G_pkg_comps_pkgfile, "N components, models in a .pkg"},
     {"pkg_search_missing", "package", G_pkg_search_missing, "N components, model nowhere (516)"},
+    {"pkg_search_stray", "package", G_pkg_search_stray, "model nowhere, N KB .pkg of one line"},
     {"pkg_shared", "package", G_pkg_shared, "N components sharing one package model"},
     {"pkg_alt", "package", G_pkg_alt, "[Alternate Package Models] of N"},
     {"pkg_alt_dup", "package", G_pkg_alt_dup, "N equal alternate names (1605)"},
@@ -2322,7 +2377,8 @@ struct Options {
     double timeout = 60;
     double slow = 5;
     long memcapMB = 8192;
-    std::string ibislint = IBISLINT_PATH;
+    std::string ibislint = IBISLINT_PATH;  // as given, for the messages
+    std::string ibislintRun;               // the same from any folder, for the runs
     std::string keep;
     std::vector<std::string> only;
     std::string family;
@@ -2391,6 +2447,17 @@ std::string NotTheChecker(const Run& r, const Options& o, const char* construct,
            + " and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")";
 }
 
+// The line that stops the benchmark when the checker was killed before it
+// could start, by a memory cap too small to load it.
+std::string NotStartedUnderCap(const Run& r, const Options& o, const char* construct, long items)
+{
+    const char* name = strsignal(r.signal);
+    return "'" + o.ibislint + "' could not start under --memcap " + std::to_string(o.memcapMB)
+           + ": on " + construct + " at N = " + std::to_string(items) + " it was killed by signal "
+           + std::to_string(r.signal) + " (" + (name != nullptr ? name : "unknown")
+           + "); it checks a file of one pin without the cap but not under it";
+}
+
 Run RunChecker(const Options& o, const std::string& dir, const std::string& file, bool detail)
 {
     Run r;
@@ -2428,7 +2495,7 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
             setrlimit(RLIMIT_AS, &lim);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(o.ibislint.c_str(), o.ibislint.c_str(), "-n", "-c", "-q", file.c_str(),
+        execl(o.ibislintRun.c_str(), o.ibislintRun.c_str(), "-n", "-c", "-q", file.c_str(),
               (char*)nullptr);
         _exit(127);
     }
@@ -2513,11 +2580,40 @@ bool RemoveTree(const std::string& dir)
     return system(cmd.c_str()) == 0;
 }
 
+// Whether a run reported as the checker reports: exited 0 or 1 with the
+// totals at the end.
+bool Reported(const Run& r)
+{
+    return r.ran && !r.timedOut && r.signal == 0 && CheckerRan(r);
+}
+
+// Whether the checker can start under the memory cap at all.  A cap too
+// small to load it kills it before its first line (in the kernel's exec or
+// in the dynamic loader) as a crash would: it cannot start when it checks a
+// file of one pin as the checker without the cap, and not under it.  Asked
+// after a run killed by a signal, once; false when the file cannot be
+// written (the run's signal then stands).
+bool CannotStartUnderCap(const Options& o, const std::string& root)
+{
+    if (o.memcapMB <= 0) return false;
+    Ctx c;
+    c.dir = root + "/start_under_cap";
+    if (mkdir(c.dir.c_str(), 0755) != 0) return false;
+    G_pins(c, 1);
+    bool cannot = false;
+    if (c.error.empty() && !Reported(RunChecker(o, c.dir, c.main, false))) {
+        Options uncapped = o;
+        uncapped.memcapMB = 0;
+        cannot = Reported(RunChecker(uncapped, c.dir, c.main, false));
+    }
+    RemoveTree(c.dir);
+    return cannot;
+}
+
 struct Size {
     long items = 0;
     size_t bytes = 0, lines = 0;
     Run run;
-    bool generated = false;
 };
 
 std::string Fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -2690,14 +2786,32 @@ int main(int argc, char** argv)
         fprintf(stderr, "ibis_scale_bench: cannot run '%s'\n", o.ibislint.c_str());
         return 2;
     }
+    // Each run starts in the folder of its file: a relative path is taken
+    // from the folder the benchmark started in.
+    o.ibislintRun = o.ibislint;
+    if (o.ibislint[0] != '/') {
+        char* here = getcwd(nullptr, 0);
+        if (here == nullptr) {
+            fprintf(stderr, "ibis_scale_bench: cannot run '%s': the current folder: %s\n",
+                    o.ibislint.c_str(), strerror(errno));
+            return 2;
+        }
+        o.ibislintRun = std::string(here) + "/" + o.ibislint;
+        free(here);
+    }
 
     std::string root;
     bool keep = !o.keep.empty();
     if (keep) {
         root = o.keep;
-        if (mkdir(root.c_str(), 0755) != 0 && errno != EEXIST) {
-            perror(root.c_str());
-            return 2;
+        if (mkdir(root.c_str(), 0755) != 0) {
+            struct stat kept;
+            if (errno == EEXIST && stat(root.c_str(), &kept) == 0 && !S_ISDIR(kept.st_mode))
+                errno = ENOTDIR;
+            if (errno != EEXIST) {
+                perror(root.c_str());
+                return 2;
+            }
         }
     } else {
         const char* tmp = getenv("TMPDIR");
@@ -2728,6 +2842,7 @@ int main(int argc, char** argv)
     int flagged = 0;
     std::map<std::string, long> famFlagged;
     std::string stopped;  // why the runs were stopped
+    bool capAsked = false;
     for (const Construct* k : chosen) {
         Size s[2];
         long items[2] = {o.small, large};
@@ -2736,25 +2851,37 @@ int main(int argc, char** argv)
             std::string dir = root + "/" + k->name + "_" + std::to_string(items[z]);
             Ctx c;
             c.dir = dir;
+            // A file that is not there whole would be measured as another:
+            // a folder or a file that cannot be written stops the runs.
             if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-                perror(dir.c_str());
-                continue;
+                stopped = "cannot make the folder " + dir + ": " + strerror(errno);
+                break;
             }
             k->gen(c, items[z]);
+            if (!c.error.empty()) {
+                if (!keep) RemoveTree(dir);
+                stopped = "cannot write " + c.error;
+                break;
+            }
             s[z].items = items[z];
             s[z].bytes = c.bytes;
             s[z].lines = c.lines;
-            s[z].generated = !c.failed;
             mains[z] = c.main;
             // A size that timed out or crashed small is not run large.
             bool skip = o.norun
                         || (z == 1 && (s[0].run.timedOut || s[0].run.signal != 0 || !s[0].run.ran));
-            if (s[z].generated && !skip)
-                s[z].run = Measure(o, dir, c.main, z == 0 && (o.codes || o.show > 0));
+            if (!skip) s[z].run = Measure(o, dir, c.main, z == 0 && (o.codes || o.show > 0));
             if (!keep) RemoveTree(dir);
             if (!CheckerRan(s[z].run)) {
                 stopped = NotTheChecker(s[z].run, o, k->name, items[z]);
                 break;
+            }
+            if (s[z].run.signal != 0 && !capAsked) {
+                capAsked = true;
+                if (CannotStartUnderCap(o, root)) {
+                    stopped = NotStartedUnderCap(s[z].run, o, k->name, items[z]);
+                    break;
+                }
             }
         }
         if (!stopped.empty()) break;

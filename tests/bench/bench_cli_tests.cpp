@@ -4,16 +4,22 @@
 // program that reports as the checker does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../support/child_result.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,6 +47,10 @@ protected:
     }
 
     // Runs program with args; its output goes to files beside the folders.
+    // It starts in m_cwd (the work folder unless set) with TMPDIR m_tmpdir
+    // (the tmp folder unless set), and with m_fileSizeLimit, files it writes
+    // stop growing at that many bytes: a write past it fails (EFBIG), as a
+    // write to a full disk fails.
     Result Run(const std::string& program, const std::vector<std::string>& args)
     {
         const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
@@ -48,15 +58,21 @@ protected:
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        const std::string tmp = (m_dir / "tmp").string();
+        const std::string tmp = (m_tmpdir.empty() ? m_dir / "tmp" : m_tmpdir).string();
+        const std::string cwd = (m_cwd.empty() ? m_dir / "work" : m_cwd).string();
         const pid_t pid = fork();
         if (pid == 0) {
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
-                chdir((m_dir / "work").c_str()) != 0 || setenv("TMPDIR", tmp.c_str(), 1) != 0)
+            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0 ||
+                setenv("TMPDIR", tmp.c_str(), 1) != 0)
                 _exit(126);
-            execv(argv[0], argv.data());
+            if (m_fileSizeLimit > 0) {
+                const rlimit lim{(rlim_t)m_fileSizeLimit, (rlim_t)m_fileSizeLimit};
+                if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &lim) != 0)
+                    _exit(126);
+            }
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         Result r;
@@ -85,6 +101,8 @@ protected:
     }
 
     fs::path m_dir;
+    fs::path m_cwd, m_tmpdir;
+    long m_fileSizeLimit = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -175,6 +193,15 @@ const Refusal kRefusals[] = {
      "ibis_scale_bench: cannot run '{dir}/plain'"},
     {"ScaleCheckerAbsent", Bench::Scale, {"--only", "pins", "--ibislint", "{dir}/absent"},
      "ibis_scale_bench: cannot run '{dir}/absent'"},
+    // A --keep that is no folder, before anything is written or measured.
+    {"ScaleKeepAFile", Bench::Scale, {"--only", "pins", "--small", "1", "--keep", "{dir}/plain"},
+     "{dir}/plain: Not a directory"},
+    {"ScaleKeepInAFile", Bench::Scale,
+     {"--only", "pins", "--small", "1", "--keep", "{dir}/plain/kept"},
+     "{dir}/plain/kept: Not a directory"},
+    {"ScaleKeepADanglingLink", Bench::Scale,
+     {"--only", "pins", "--small", "1", "--keep", "{dir}/dangling"},
+     "{dir}/dangling: No such file or directory"},
     // ibis_read_bench: sizes in MB
     {"ReadZero", Bench::Read, {"0"}, READ_BAD("0")},
     {"ReadWord", Bench::Read, {"5", "x"}, READ_BAD("x")},
@@ -215,6 +242,7 @@ TEST_P(BenchRefuses, OneLineAndStatus2)
     if (program.empty())
         GTEST_SKIP() << "amihost_runs_bench is not built here";
     std::ofstream(m_dir / "plain") << "#!/bin/sh\n";
+    fs::create_symlink(m_dir / "nowhere", m_dir / "dangling");
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(Fill(a, m_dir));
@@ -284,16 +312,28 @@ const Stand kStands[] = {
      "ibis_scale_bench: stopped: '{checker}' is not the checker: on pins at N = 2 it exited "
      "with status 0 and wrote no totals (\"Errors  :\" ... \"File Passed\" or \"File Failed\")\n",
      nullptr},
-    // The built checker with too little memory to be loaded at all.
-    {"CheckerThatCannotStart", nullptr, IBISLINT, {"--memcap", "1"}, 2,
-     "ibis_scale_bench: stopped: '{checker}' is not the checker, or could not start: on pins at "
-     "N = 1 it exited with status 127 (the checker's are 0 and 1)\n",
+    // A checker that a memory cap kills before it starts, as the kernel does
+    // when the cap leaves no room to load it: it checks a file of one pin
+    // without the cap, and not under it.
+    {"KilledBeforeItStartsUnderTheCap",
+     "lim=$(ulimit -v)\n"
+     "if [ \"$lim\" != unlimited ] && [ \"$lim\" -le 204800 ]; then kill -SEGV $$; fi\n"
+     "exec '" IBISLINT "' \"$@\"\n",
+     nullptr, {"--memcap", "100"}, 2,
+     "ibis_scale_bench: stopped: '{checker}' could not start under --memcap 100: on pins at N = 1 "
+     "it was killed by signal 11 (Segmentation fault); it checks a file of one pin without the "
+     "cap but not under it\n",
      nullptr},
     // The checker's own faults are flags of its row, and the run goes on.
     {"Reports", kCleanReport, nullptr, {}, 0, "", ""},
     {"ReportsFailed", "printf 'E0905 one\\n\\nErrors  : 1\\n\\nFile Failed\\n'\nexit 1\n",
      nullptr, {}, 0, "", ""},
     {"Crashes", "printf 'E0905 one\\n'\nkill -SEGV $$\n", nullptr, {}, 0, "", "K"},
+    // One that starts under the cap and is killed on a larger file: the K
+    // of a checker past its memory, or of a crash.
+    {"KilledAtTheLargeSizeOnly",
+     "case \"$PWD\" in */pins_2) kill -SEGV $$ ;; esac\nexec '" IBISLINT "' \"$@\"\n", nullptr,
+     {"--memcap", "100"}, 0, "", "K"},
     {"Hangs", "exec sleep 30\n", nullptr, {"--timeout", "0.2"}, 0, "", "X"},
     {"TheBuiltChecker", nullptr, IBISLINT, {}, 0, "", ""},
     // 2^44 + 1 MB: shifted to bytes in 64 bits it would wrap to a 1 MB cap.
@@ -346,5 +386,185 @@ TEST_P(ScaleBenchChecker, MeasuresOnlyTheChecker)
 
 INSTANTIATE_TEST_SUITE_P(Stands, ScaleBenchChecker, ::testing::ValuesIn(kStands),
                          [](const ::testing::TestParamInfo<Stand>& i) { return i.param.name; });
+
+// The built checker under caps too small to load it stops the benchmark at
+// its first run, whichever way the loading fails on this machine: the
+// loader exits with 127, or the kernel kills it.
+TEST_F(BenchRun, ScaleCheckerThatCannotStartUnderTheCap)
+{
+    const std::string stop = "ibis_scale_bench: stopped: '" IBISLINT "' ";
+    for (const char* cap : {"1", "2", "3", "4", "5"}) {
+        const Result r = Run(IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2",
+                                                "--ibislint", IBISLINT, "--memcap", cap});
+        EXPECT_EQ(r.status, 2) << cap;
+        const std::string loader = stop + "is not the checker, or could not start: on pins at "
+                                          "N = 1 it exited with status 127 (the checker's are 0 "
+                                          "and 1)\n";
+        const std::string killed = stop + "could not start under --memcap " + cap +
+                                   ": on pins at N = 1 it was killed by signal ";
+        const std::string killedEnd =
+            "); it checks a file of one pin without the cap but not under it\n";
+        const bool byKill = r.err.compare(0, killed.size(), killed) == 0 &&
+                            r.err.size() > killed.size() + killedEnd.size() &&
+                            r.err.compare(r.err.size() - killedEnd.size(), killedEnd.size(),
+                                          killedEnd) == 0 &&
+                            r.err.find('\n') == r.err.size() - 1;
+        EXPECT_TRUE(r.err == loader || byKill) << cap << ": " << r.err;
+        EXPECT_EQ(RowFlags(r.out), "none") << cap;
+        EXPECT_EQ(r.out.find("constructs flagged"), std::string::npos) << cap;
+        EXPECT_TRUE(fs::is_empty(m_dir / "tmp")) << cap;
+    }
+}
+
+// A checker named by a relative path runs although each run starts in the
+// folder of its file, and the benchmark names it as it was given.
+struct RelativeChecker {
+    const char* name;
+    const char* folder; // where the benchmark starts, below the test's folder; "" for the checker's
+    const char* path;   // the --ibislint given
+};
+
+void PrintTo(const RelativeChecker& c, std::ostream* os) { *os << c.name; }
+
+const RelativeChecker kRelativeCheckers[] = {
+    {"NameInTheFolder", "work", "ibislint_copy"},
+    {"DotSlash", "work", "./ibislint_copy"},
+    {"Subfolder", "work", "bin/ibislint_copy"},
+    {"Parent", "work/bin", "../ibislint_copy"},
+    {"DotSlashInTheCheckersFolder", "", "./ibislint"},
+};
+
+class ScaleBenchRelativeChecker : public BenchRun,
+                                  public ::testing::WithParamInterface<RelativeChecker> {};
+
+TEST_P(ScaleBenchRelativeChecker, Runs)
+{
+    const RelativeChecker& c = GetParam();
+    fs::create_directory(m_dir / "work" / "bin");
+    fs::copy_file(IBISLINT, m_dir / "work" / "ibislint_copy");
+    fs::copy_file(IBISLINT, m_dir / "work" / "bin" / "ibislint_copy");
+    m_cwd = *c.folder ? m_dir / c.folder : fs::path(IBISLINT).parent_path();
+    const Result r = Run(IBIS_SCALE_BENCH,
+                         {"--only", "pins", "--small", "1", "--factor", "2", "--ibislint", c.path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.compare(0, std::string("IBIS checker at scale: ").size() + strlen(c.path) + 11,
+                            std::string("IBIS checker at scale: ") + c.path + " -n -c -q, "),
+              0)
+        << r.out;
+    EXPECT_EQ(RowFlags(r.out), "");
+    EXPECT_NE(r.out.find(" of 1 constructs flagged"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(m_dir / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ScaleBenchRelativeChecker, ::testing::ValuesIn(kRelativeCheckers),
+                         [](const ::testing::TestParamInfo<RelativeChecker>& i) {
+                             return i.param.name;
+                         });
+
+// A generated file that cannot be written whole stops the benchmark with one
+// line naming the file and the system's reason, before the checker is run on
+// what was written.  The full disk is a 32 KB file system made for the test
+// where the machine lets a test make one (a tmpfs in a namespace of its
+// own), and always a limit of 32 KB on the size of the files the benchmark
+// writes.
+struct FullDisk {
+    const char* name;
+    bool keep; // the files go to --keep DIR on the full disk, else TMPDIR is on it
+};
+
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+
+const FullDisk kFullDisks[] = {{"Keep", true}, {"Tmpdir", false}};
+
+class ScaleBenchFullDisk : public BenchRun, public ::testing::WithParamInterface<FullDisk> {
+protected:
+    // Runs the benchmark on pins of 3,000 rows (some 130 KB) with the files
+    // on the full disk, full; through a tmpfs when mounted, and then writes
+    // what the disk holds afterwards to listing.txt.
+    Result RunOnFullDisk(const fs::path& disk, bool tmpfs)
+    {
+        std::vector<std::string> args = {"--only", "pins", "--small", "3000", "--factor", "2"};
+        if (GetParam().keep)
+            args.insert(args.end(), {"--keep", (disk / "kept").string()});
+        else
+            m_tmpdir = disk;
+        const std::string listing = (m_dir / "listing.txt").string();
+        if (!tmpfs) {
+            const Result r = Run(IBIS_SCALE_BENCH, args);
+            std::vector<std::string> names;
+            for (const auto& e : fs::recursive_directory_iterator(disk))
+                names.push_back(fs::relative(e.path(), disk).string());
+            std::sort(names.begin(), names.end());
+            std::ofstream list(listing);
+            for (const std::string& n : names)
+                list << n << "\n";
+            return r;
+        }
+        std::vector<std::string> wrapped = {
+            "-rm", "sh", "-c",
+            "mount -t tmpfs -o size=32k none \"$1\" || exit 125\nshift\n\"$@\"\nstatus=$?\n"
+            "(cd \"$0\" && find . -mindepth 1 | sed 's,^\\./,,' | LC_ALL=C sort) > \"" + listing + "\"\n"
+            "exit $status\n",
+            disk.string(), disk.string(), IBIS_SCALE_BENCH};
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        return Run("unshare", wrapped);
+    }
+
+    void Expect(const Result& r, const fs::path& disk, const std::string& reason)
+    {
+        EXPECT_EQ(r.status, 2) << r.err;
+        // The line names the file in its folder: kept/pins_3000 or
+        // ibis_scale_XXXXXX/pins_3000.
+        const std::string head = "ibis_scale_bench: stopped: cannot write " + disk.string() + "/";
+        const std::string tail = "/pins_3000/pins.ibs: " + reason + "\n";
+        EXPECT_EQ(r.err.compare(0, head.size(), head), 0) << r.err;
+        ASSERT_GT(r.err.size(), head.size() + tail.size()) << r.err;
+        EXPECT_EQ(r.err.compare(r.err.size() - tail.size(), tail.size(), tail), 0) << r.err;
+        const std::string folder = r.err.substr(head.size(), r.err.size() - head.size() - tail.size());
+        if (GetParam().keep)
+            EXPECT_EQ(folder, "kept");
+        else
+            EXPECT_EQ(folder.compare(0, 11, "ibis_scale_"), 0) << folder;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(RowFlags(r.out), "none");
+        EXPECT_EQ(r.out.find("constructs flagged"), std::string::npos);
+        EXPECT_EQ(r.out.find("files kept in"), std::string::npos);
+        // What the benchmark made is left only where it was asked to keep it.
+        const std::string left = ReadFile(m_dir / "listing.txt");
+        if (GetParam().keep)
+            EXPECT_EQ(left, "kept\nkept/pins_3000\nkept/pins_3000/pins.ibs\n");
+        else
+            EXPECT_EQ(left, "");
+    }
+};
+
+TEST_P(ScaleBenchFullDisk, StopsWithOneLine)
+{
+    // A limit on the size of each file written.
+    const fs::path limited = m_dir / "limited";
+    fs::create_directory(limited);
+    m_fileSizeLimit = 32 * 1024;
+    Expect(RunOnFullDisk(limited, false), limited, "File too large");
+    m_fileSizeLimit = 0;
+
+    // A full file system, where one can be made.
+    const fs::path disk = m_dir / "disk";
+    fs::create_directory(disk);
+    const Result made = Run("unshare", {"-rm", "sh", "-c",
+                                        "mount -t tmpfs -o size=32k none \"$0\" && touch \"$0/x\"",
+                                        disk.string()});
+    if (made.status != 0) {
+        std::cout << "[   NOTE   ] no file system can be made here (" << made.err.substr(0, 200)
+                  << "): the full disk was the file size limit only\n";
+        RecordProperty("full_disk", "file size limit only");
+        return;
+    }
+    RecordProperty("full_disk", "file size limit and a 32 KB tmpfs");
+    Expect(RunOnFullDisk(disk, true), disk, "No space left on device");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, ScaleBenchFullDisk, ::testing::ValuesIn(kFullDisks),
+                         [](const ::testing::TestParamInfo<FullDisk>& i) { return i.param.name; });
 
 } // namespace

@@ -497,6 +497,67 @@ TEST_F(AlgmodFiles, EntriesNamingOneFileShareItsTree)
     EXPECT_EQ(tree->iNodeCount, 15);   // the groups of Faulty.ami
 }
 
+// A parameter file of k NUL bytes on its second line and five lines in all:
+// one message of 80 bytes for each NUL, and nothing else.
+std::string NulAmi(size_t k)
+{
+    return "(nul\n" + std::string(k, '\0') +
+           "\n (Reserved_Parameters\n"
+           "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+           "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))))\n";
+}
+const char kNulMessage[] = "E1917 (line    2) - Found illegal NUL character (code 0).  Converting to space.\n";
+
+// A file whose messages are more than the checker keeps for the entries that
+// name it again (1 MB: 13,107 NULs print 1,048,560 bytes, 13,108 print
+// 1,048,640) is read and checked again for each: every entry still prints
+// all of its messages in their order and counts them, holds the one tree of
+// its first check, and leaves the reader where a read of the file leaves it.
+TEST_F(AlgmodFiles, EntriesNamingAFileOfManyMessagesGetThemAll)
+{
+    Write("code.so", "x");
+    Write("Faulty.ami", FaultyAmi());
+    const std::string kw = "[Algorithmic Model]";
+    const std::string dir = dir_ + "/";
+    ASSERT_EQ(strlen(kNulMessage), 80u);
+    for (size_t k : {1u, 13107u, 13108u, 30000u}) {
+        Write("nul.ami", NulAmi(k));
+        FreeModels();
+        // Newest first: nul.ami, Faulty.ami, nul.ami, then the second
+        // model's nul.ami.
+        FakeModel* first = Model("first", {kw, "Executable A_gcc_64 code.so nul.ami",
+                                           "Executable B_gcc_64 code.so Faulty.ami",
+                                           "Executable C_gcc_64 code.so nul.ami"});
+        FakeModel* second = Model("second", {kw, "Executable Linux_gcc_64 code.so nul.ami"});
+        CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+        unsigned long errors = gulError_cnt, warns = gulWarn_cnt;
+        LogCapture log;
+        ALGMOD_Test(List());
+        std::string nul;
+        for (size_t i = 0; i < k; i++) nul += kNulMessage;
+        const std::string out = log.Take();
+        EXPECT_EQ(out.size(), 3 * nul.size() + strlen(kFaultyMessages)) << k;
+        EXPECT_TRUE(out == nul + kFaultyMessages + nul + nul) << k;
+        EXPECT_EQ(gulError_cnt - errors, 3 * k + 3) << k;
+        EXPECT_EQ(gulWarn_cnt - warns, 2u) << k;
+        EXPECT_EQ(PARSE_GetLineNum(), 5u) << k;
+        char name[1025];
+        EXPECT_STREQ(PARSE_GetFileName(name), "nul.ami") << k;
+        EXPECT_STREQ(gsFilePath_ibs, dir.c_str());
+        EXPECT_EQ(gsBuffer, nullptr);
+
+        const PTREE tree = (*second->list)->tree;
+        ASSERT_NE(tree, nullptr) << k;
+        AlgorithmicModelEntry* c = *first->list;
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(c->next, nullptr);
+        ASSERT_NE(c->next->next, nullptr);
+        EXPECT_EQ(c->tree, tree) << k;
+        EXPECT_NE(c->next->tree, tree) << k;
+        EXPECT_EQ(c->next->next->tree, tree) << k;
+    }
+}
+
 // The same through the checker, banners on: every entry's read of the file
 // gets its banner and messages, and the totals count them all.
 class AlgmodSharedRun : public CheckerTempDir {};

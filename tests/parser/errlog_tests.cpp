@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -383,5 +385,66 @@ TEST(LogTable, CommonServicesTextsExact)
         int i = BSearchErrorLogTable(r.code);
         ASSERT_GE(i, 0) << r.code;
         EXPECT_STREQ(errorLogTable[i].sFormat, r.text) << r.code;
+    }
+}
+
+// A copy of what the log prints is kept up to its limit and whole, or not at
+// all: once the text passes the limit the copy is given up, even if later
+// texts are short, while the log itself prints everything.
+struct CaptureCase {
+    const char* label;
+    size_t most;
+    std::vector<std::string> texts; // printed one after the other
+    bool kept;
+    bool message = false;           // then a numbered message of the reader
+};
+
+TEST_F(Log, CaptureKeepsUpToItsLimitOrNothing)
+{
+    const std::string ten(10, 'a'), big(70000, 'b');
+    const CaptureCase cases[] = {
+        {"nothing printed", 0, {}, true},
+        {"10 bytes, limit 9", 9, {ten}, false},
+        {"10 bytes, limit 10", 10, {ten}, true},
+        {"two of 10 bytes, limit 19", 19, {ten, ten}, false},
+        {"two of 10 bytes, limit 20", 20, {ten, ten}, true},
+        {"over, then one that would fit", 15, {ten + ten, "c"}, false},
+        {"1000 of 10 bytes, limit 10000", 10000, std::vector<std::string>(1000, ten), true},
+        {"1000 of 10 bytes, limit 9999", 9999, std::vector<std::string>(1000, ten), false},
+        {"70,000 bytes at once, limit 70,000", 70000, {big}, true},
+        {"70,000 bytes at once, limit 69,999", 69999, {big}, false},
+        {"a message", 100, {ten}, true, true},
+    };
+    for (const CaptureCase& c : cases) {
+        std::string printed;
+        for (const std::string& t : c.texts)
+            printed += t;
+        ERRLOG_BeginCapture(c.most);
+        for (const std::string& t : c.texts)
+            ERRLOG_PrintText(t.c_str());
+        if (c.message) {
+            // A message of the reader is kept as it is printed.
+            PARSE_SetPosition("f.ami", 3);
+            ERRLOG_LineErrorNew(1909, "Vinl", "x");
+            printed += "ERROR (line    3) - Invalid Vinl Value (\"x\")\n";
+        }
+        char* copy = ERRLOG_EndCapture();
+        if (c.kept) {
+            ASSERT_NE(copy, nullptr) << c.label;
+            EXPECT_EQ(std::string(copy), printed) << c.label;
+        } else {
+            EXPECT_EQ(copy, nullptr) << c.label;
+        }
+        free(copy);
+        EXPECT_EQ(Take(), printed) << c.label;
+        // Nothing is kept outside a capture, and the next one starts afresh.
+        ERRLOG_PrintText("between\n");
+        ERRLOG_BeginCapture(100);
+        ERRLOG_PrintText("again\n");
+        copy = ERRLOG_EndCapture();
+        ASSERT_NE(copy, nullptr) << c.label;
+        EXPECT_STREQ(copy, "again\n") << c.label;
+        free(copy);
+        EXPECT_EQ(Take(), "between\nagain\n") << c.label;
     }
 }

@@ -10,7 +10,11 @@
 // per construct gives both sizes, the growth of each figure and flags:
 //   T  time grows more than 2.5 x the growth of the input
 //   S  the large size takes more than --slow seconds (default 5)
-//   M  peak memory above 64 MB + 24 bytes per byte of input
+//   M  peak memory above 64 MB + 24 bytes per byte of input, where the
+//      bytes of a file that the checker only looks into (a .pkg beside the
+//      .ibs that defines no package model it wants) count for nothing: the
+//      look keeps only the start of each line, so such a file costs no
+//      memory of its own size
 //   O  the output grows more than F^1.5 times for F times the items (31.6 x
 //      at the default 10 x): the output per item at the large size is more
 //      than sqrt(F) times that at the small size.  Half way, on a log
@@ -91,6 +95,7 @@ struct Ctx {
     std::string dir;
     std::string main;  // the file the checker is run on (the first one opened)
     size_t bytes = 0, lines = 0;
+    size_t lookedBytes = 0;  // of bytes, those of files only looked into
     std::string error;  // the first file not written whole: its path and the reason
 };
 
@@ -110,6 +115,7 @@ public:
         if (f_ != nullptr && fclose(f_) != 0) Fail();
         c_.bytes += bytes_;
         c_.lines += lines_;
+        if (lookedOnly_) c_.lookedBytes += bytes_;
     }
     W(const W&) = delete;
     W& operator=(const W&) = delete;
@@ -136,6 +142,8 @@ public:
         for (size_t i = 0; i < k; i++) lines_ += s[i] == '\n';
     }
     const char* name() const { return name_.c_str(); }
+    // The checker only looks into this file; it gets no memory allowance.
+    void LookedIntoOnly() { lookedOnly_ = true; }
 
 private:
     void Fail()
@@ -148,6 +156,7 @@ private:
     std::string name_, path_;
     FILE* f_ = nullptr;
     size_t bytes_ = 0, lines_ = 0;
+    bool lookedOnly_ = false;
 };
 
 // Short unique names (pin names hold at most 5 characters): a letter and the
@@ -1742,6 +1751,7 @@ void G_pkg_search_stray(Ctx& c, long n)
     Model(w, "in", IN);
     End(w);
     W p(c, "stray.pkg");
+    p.LookedIntoOnly();
     std::string kb;
     while (kb.size() < 1024) kb += "stray text, no line end; ";
     kb.resize(1024);
@@ -2613,6 +2623,7 @@ bool CannotStartUnderCap(const Options& o, const std::string& root)
 struct Size {
     long items = 0;
     size_t bytes = 0, lines = 0;
+    size_t allowedBytes = 0;  // the bytes that the memory allowance counts
     Run run;
 };
 
@@ -2829,7 +2840,8 @@ int main(int argc, char** argv)
     printf("IBIS checker at scale: %s -n -c -q, one construct at a time, N = %ld and %ld items\n",
            o.ibislint.c_str(), o.small, large);
     printf("time-out %.0f s; flags: T time growth > 2.5 x input growth, S over %.0f s,\n"
-           "M peak over 64 MB + 24 B per input byte, O output bytes grow > %.1f x (the factor^1.5:\n"
+           "M peak over 64 MB + 24 B per input byte (none for a file only looked into),\n"
+           "O output bytes grow > %.1f x (the factor^1.5:\n"
            "output per item up more than sqrt(factor) x; the small size's output counted as at\n"
            "least %.0f bytes), X timed out, K killed by a signal (crash or the %ld MB memory cap);\n"
            "x in and x out: growth of the input's and the output's bytes\n\n",
@@ -2865,6 +2877,7 @@ int main(int argc, char** argv)
             }
             s[z].items = items[z];
             s[z].bytes = c.bytes;
+            s[z].allowedBytes = c.bytes - c.lookedBytes;
             s[z].lines = c.lines;
             mains[z] = c.main;
             // A size that timed out or crashed small is not run large.
@@ -2901,7 +2914,7 @@ int main(int argc, char** argv)
         bool mem = false;
         for (int z = 0; z < 2; z++) {
             if (!s[z].run.ran) continue;
-            if (s[z].run.peakMB > 64.0 + 24.0 * s[z].bytes / 1048576.0) mem = true;
+            if (s[z].run.peakMB > 64.0 + 24.0 * s[z].allowedBytes / 1048576.0) mem = true;
         }
         // A run cut short has only part of its output.
         bool out = a.ran && b.ran && !timedOut && a.signal == 0 && b.signal == 0

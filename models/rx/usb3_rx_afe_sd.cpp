@@ -1,8 +1,7 @@
 #include "usb3_rx_afe_sd.h"
 
 #include "DFErrorHandler.h"
-
-#include <cstdlib>
+#include "cmn.h"
 
 namespace {
 
@@ -313,9 +312,10 @@ bool usb3_rx_afe_sd::ConvertStrToArray(const char* text, double** out, int* coun
             ++p;
         if (!*p)
             break;
-        // strtod reads the token's numeric prefix (0.0 when there is none);
-        // the scan then moves on to the next separator either way.
-        values[k++] = std::strtod(p, nullptr);
+        // The token's numeric prefix as strtod reads it in the C locale (0.0
+        // when there is none), in any host's locale; the scan then moves on
+        // to the next separator either way.
+        values[k++] = CMN_StrtodC(p, nullptr);
         while (*p && !IsSeparator(*p))
             ++p;
     }

@@ -1,6 +1,7 @@
 #include "usb3_rx_afe_sd.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 #include "cmn.h"
 
 namespace {
@@ -211,12 +212,11 @@ bool usb3_rx_afe_sd::Setup()
     NL.coeff_tanh_alpha = RxNL_CTLE[0];
     NL.coeff_tanh_beta = RxNL_CTLE[1];
 
-    MsgStream << "\nUSB3 Rx, Version: 20170113\n"
-              << "Rx settings:  xrx_process = " << xrx_process << ", xboost = " << xboost
-              << " :\n";
     std::ostringstream info;
     info << "USB3 Rx, Version: 20170113\n"
-         << "Rx settings:  xrx_process = " << xrx_process << ", xboost = " << xboost << " :\n";
+         << "Rx settings:  xrx_process = " << Quenrix::NumberText(xrx_process)
+         << ", xboost = " << Quenrix::NumberText(xboost) << " :\n";
+    MsgStream << "\n" << info.str();
     Quenrix::DFErrorHandler::PostInfo(this, info.str().c_str());
 
     const bool ok = NL.Setup();

@@ -411,6 +411,26 @@ TEST(WindowsRuns, GermanLocaleHostGetsTheCLocaleRun)
     }
 }
 
+// The reader and the writer of numbers that the DLLs carry, built for
+// Windows, against the Windows C library in the C locale: the same doubles
+// from 165,000 decimal texts (ties between two doubles, long mantissas,
+// subnormals, exponents past any double) and the same "%g" text for 200,000
+// doubles. (The 32-bit MinGW runtime's std::from_chars rounds some such
+// decimals to the wrong double ("49784517e21" among them); the
+// reader does not use it.)
+TEST(WindowsRuns, NumbersReadAndWrittenAsTheWindowsCLibraryDoes)
+{
+    const std::vector<std::string> lines = Lines(Unix(ReadFile(kOut + "/numbers.win.out")));
+    ASSERT_GE(lines.size(), 2u) << "no run of number_check in " << kOut;
+    const std::vector<std::string> reader = Words(lines[lines.size() - 2]), writer = Words(lines.back());
+    ASSERT_EQ(reader.size(), 9u) << lines[lines.size() - 2];
+    ASSERT_EQ(writer.size(), 8u) << lines.back();
+    EXPECT_GT(std::stol(reader[1]), 100000) << lines[lines.size() - 2];
+    EXPECT_EQ(reader[4], "0") << Unix(ReadFile(kOut + "/numbers.win.out"));
+    EXPECT_GT(std::stol(writer[1]), 100000) << lines.back();
+    EXPECT_EQ(writer[3], "0") << Unix(ReadFile(kOut + "/numbers.win.out"));
+}
+
 TEST(WindowsRuns, BlockMessagesMatchLinux)
 {
     for (const char* model : {"rx", "tx"}) {

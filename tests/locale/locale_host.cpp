@@ -18,6 +18,7 @@
 // Exit status 0, or 3 when the locale cannot be set or does not write a comma,
 // 2 on a usage error or a library that does not load.
 #include <dlfcn.h>
+#include <langinfo.h>
 #include <locale.h>
 
 #include <algorithm>
@@ -28,9 +29,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <locale>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+// glibc keeps the list of folders it makes from LOCPATH, where these tests
+// find their locale, for the life of the process; LeakSanitizer would call
+// that a leak of the test's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
+// Nor may it add to the standard error that the tests compare.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 
 namespace {
 
@@ -267,13 +283,14 @@ std::string RunReceiver(const Library& rx, long& calls)
 }
 
 // What the calling thread's locale writes for 1.5, and its decimal point: the
-// proof that the locale is in force where the models run.
+// proof that the locale is in force where the models run. (nl_langinfo, as
+// localeconv fills one buffer for all threads.)
 std::string LocaleSeen()
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
     const char point = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    return std::string("printf ") + text + " localeconv " + localeconv()->decimal_point + " stream " + point;
+    return std::string("printf ") + text + " radix " + nl_langinfo(RADIXCHAR) + " stream " + point;
 }
 
 struct LocaleState {
@@ -321,11 +338,27 @@ locale_t CommaLocale()
     return newlocale(LC_ALL_MASK, kCommaLocale, static_cast<locale_t>(0));
 }
 
+// The calling thread in a locale of its own while this lives.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(locale_t l) : m_locale(l) { uselocale(l); }
+    ~ThreadLocale()
+    {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(m_locale);
+    }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+private:
+    locale_t m_locale;
+};
+
 // Stops the run when the locale asked for is not in force: a run in the C
 // locale would prove nothing.
 bool Commas(const char* where)
 {
-    if (localeconv()->decimal_point[0] == ',')
+    if (nl_langinfo(RADIXCHAR)[0] == ',')
         return true;
     std::fprintf(stderr, "locale_host: %s: the locale does not write a decimal comma (%s)\n", where,
                  LocaleSeen().c_str());
@@ -381,7 +414,7 @@ int main(int argc, char** argv)
         }
         freelocale(probe);
         if (mode == "uselocale") {
-            uselocale(CommaLocale());
+            const ThreadLocale in(CommaLocale());
             if (!Commas("uselocale"))
                 return 3;
             report = Run(tx, rx, "main");
@@ -398,11 +431,12 @@ int main(int argc, char** argv)
         bool ok[2] = {false, false};
         auto body = [&](int k) {
             const bool comma = k == 0;
+            std::unique_ptr<ThreadLocale> in;
             if (mode == "threads" && comma)
-                uselocale(CommaLocale());
+                in.reset(new ThreadLocale(CommaLocale()));
             if (mode == "threads-global" && !comma)
-                uselocale(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0)));
-            ok[k] = comma ? Commas("thread") : localeconv()->decimal_point[0] == '.';
+                in.reset(new ThreadLocale(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0))));
+            ok[k] = comma ? Commas("thread") : nl_langinfo(RADIXCHAR)[0] == '.';
             ++ready;
             while (ready.load() < 2) {
             }

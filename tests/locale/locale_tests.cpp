@@ -146,7 +146,7 @@ TEST(LocaleHost, TheCLocaleRunReadsEveryFractionalSetting)
     const std::vector<ModelRun> runs = Runs(r.out);
     ASSERT_EQ(runs.size(), 1u) << r.out;
     const std::string& body = runs[0].body;
-    EXPECT_EQ(runs[0].locale, "locale printf 1.5 localeconv . stream .");
+    EXPECT_EQ(runs[0].locale, "locale printf 1.5 radix . stream .");
 
     EXPECT_EQ(Field(body, "tx init"), "1");
     const std::string banner =
@@ -203,7 +203,7 @@ TEST_P(CommaLocaleHost, GetsTheCLocaleRun)
     const std::vector<ModelRun> runs = Runs(r.out), reference = Runs(Reference().out);
     ASSERT_EQ(runs.size(), 1u) << r.out;
     ASSERT_EQ(reference.size(), 1u) << Reference().out;
-    EXPECT_NE(runs[0].locale.find("printf 1,5 localeconv ,"), std::string::npos) << runs[0].locale;
+    EXPECT_NE(runs[0].locale.find("printf 1,5 radix ,"), std::string::npos) << runs[0].locale;
     EXPECT_EQ(runs[0].body, reference[0].body);
     EXPECT_EQ(r.err, Reference().err);
 }
@@ -234,7 +234,7 @@ TEST_P(TwoLocalesAtOnce, EachThreadGetsTheCLocaleRun)
     for (size_t k = 0; k < runs.size(); ++k) {
         SCOPED_TRACE("run " + std::to_string(k) + " in " + runs[k].name);
         EXPECT_EQ(runs[k].name, k < 3 ? "de_DE" : "C");
-        EXPECT_NE(runs[k].locale.find(k < 3 ? "localeconv ," : "localeconv ."), std::string::npos) << runs[k].locale;
+        EXPECT_NE(runs[k].locale.find(k < 3 ? "printf 1,5 radix ," : "printf 1.5 radix ."), std::string::npos) << runs[k].locale;
         EXPECT_EQ(runs[k].body, reference[0].body);
     }
 }

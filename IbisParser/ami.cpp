@@ -20,6 +20,23 @@ const char* const kStringTypes[] = {
 
 int s_Blank(char c) { return CMN_IsWhitespace((unsigned char)c) != 0; }
 
+/* What strtol in base 10 reads whole in the C locale: blanks, a sign and
+ * decimal digits, nothing after them.  A value past the range of long is
+ * still an integer. */
+int s_IsWholeInteger(const char* text)
+{
+    const char* p = text;
+    while (s_Blank(*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (!(*p >= '0' && *p <= '9'))
+        return 0;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return *p == '\0';
+}
+
 /* Counts '(' and ')' outside double quotes; every quote flips the state. */
 void s_CountParens(const char* text, size_t* opens, size_t* closes)
 {
@@ -196,11 +213,10 @@ int GetValueType(const char* text)
 {
     if (text == NULL || text[0] == '\0')
         return VALUE_EMPTY;
-    char* end = NULL;
-    (void)strtol(text, &end, 10);
-    if (end != text && *end == '\0')
+    if (s_IsWholeInteger(text))
         return VALUE_INTEGER;
-    (void)strtod(text, &end);
+    char* end = NULL;
+    (void)CMN_StrtodC(text, &end);
     if (end != text && *end == '\0')
         return VALUE_FLOAT;
     if (strcmp(text, "True") == 0 || strcmp(text, "False") == 0)

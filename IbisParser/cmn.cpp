@@ -5,9 +5,11 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <float.h>
 #include <limits.h>
 #include <locale.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,14 +38,9 @@ const unsigned kSetStrLimit = 2176;
 /* Longest file name a record holds (the field holds one byte more). */
 const size_t kFileNameLimit = 1024;
 
-/* Printable 7-bit characters, the bulk of every file, are settled without
- * the locale's table. */
-inline int s_Blank(char c)
-{
-    unsigned char u = (unsigned char)c;
-    if (u > ' ' && u < 127) return 0;
-    return u == ' ' || isspace(u) != 0;
-}
+/* The blanks of the C locale, whatever locale the process has: a host may
+ * have set one that counts other bytes as blanks (0xA0 in Windows-1252). */
+inline int s_Blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 /* The size as the allocator messages print it; a request beyond their field
  * shows as the largest value rather than wrapping round to a small one. */
@@ -227,9 +224,7 @@ void CMN_ReservedWordErr(const char* word)
 
 int CMN_IsWhitespace(int c)
 {
-    if (c < 0 || c > 255)
-        return 0;
-    return isspace(c);
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 /* A long run of blanks is ordinary input (a host's parameter string, a
@@ -494,6 +489,370 @@ static const struct {
     {'T', 1e12}, {'G', 1e9}, {'M', 1e6}, {'k', 1e3}, {'m', 1e-3},
     {'u', 1e-6}, {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15},
 };
+
+/* ---- Numbers read alike in every locale ----
+ *
+ * CMN_StrtodC reads what strtod reads in the C locale, to the same double and
+ * the same end, whatever locale the process or the calling thread has set:
+ * the models run in a host's process, whose locale may write numbers with a
+ * comma.  It reads no locale, sets no errno and changes no state.  A decimal
+ * of at most 15 significant digits and a power of ten within 22 is one
+ * correctly rounded product or quotient of two exact doubles; any other is
+ * worked out exactly in integers. */
+
+/* An unsigned integer, least significant 32-bit word first.  The largest
+ * value the reader makes is 10^1123 shifted left by 63 bits (under 3,800
+ * bits). */
+typedef struct {
+    uint32_t w[128];
+    int n; /* words in use; the top one is not 0 */
+} s_BigNum;
+
+static void s_BigSet(s_BigNum* b, uint64_t v)
+{
+    b->n = 0;
+    while (v != 0) {
+        b->w[b->n++] = (uint32_t)v;
+        v >>= 32;
+    }
+}
+
+/* b = b * m + add */
+static void s_BigMulAdd(s_BigNum* b, uint32_t m, uint32_t add)
+{
+    uint64_t carry = add;
+    for (int i = 0; i < b->n; i++) {
+        uint64_t t = (uint64_t)b->w[i] * m + carry;
+        b->w[i] = (uint32_t)t;
+        carry = t >> 32;
+    }
+    if (carry != 0) {
+        CMN_ASSERT(b->n < (int)(sizeof b->w / sizeof b->w[0]));
+        b->w[b->n++] = (uint32_t)carry;
+    }
+}
+
+static void s_BigMulPow10(s_BigNum* b, int k)
+{
+    static const uint32_t kPow10[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u,
+                                      10000000u, 100000000u, 1000000000u};
+    for (; k >= 9; k -= 9) s_BigMulAdd(b, kPow10[9], 0);
+    if (k > 0) s_BigMulAdd(b, kPow10[k], 0);
+}
+
+static int s_BigBits(const s_BigNum* b)
+{
+    if (b->n == 0) return 0;
+    int bits = 32 * (b->n - 1);
+    for (uint32_t top = b->w[b->n - 1]; top != 0; top >>= 1) bits++;
+    return bits;
+}
+
+static void s_BigShiftLeft(s_BigNum* b, int bits)
+{
+    if (b->n == 0 || bits == 0) return;
+    int words = bits / 32, rest = bits % 32;
+    int n = b->n + words + 1;
+    CMN_ASSERT(n <= (int)(sizeof b->w / sizeof b->w[0]));
+    b->w[n - 1] = 0;
+    for (int i = b->n - 1; i >= 0; i--) {
+        uint64_t t = (uint64_t)b->w[i] << rest;
+        b->w[i + words + 1] |= (uint32_t)(t >> 32);
+        b->w[i + words] = (uint32_t)t;
+    }
+    for (int i = 0; i < words; i++) b->w[i] = 0;
+    b->n = n;
+    while (b->n > 0 && b->w[b->n - 1] == 0) b->n--;
+}
+
+static void s_BigShiftRight1(s_BigNum* b)
+{
+    for (int i = 0; i < b->n; i++)
+        b->w[i] = (b->w[i] >> 1) | (i + 1 < b->n ? b->w[i + 1] << 31 : 0);
+    while (b->n > 0 && b->w[b->n - 1] == 0) b->n--;
+}
+
+static int s_BigCompare(const s_BigNum* a, const s_BigNum* b)
+{
+    if (a->n != b->n) return a->n < b->n ? -1 : 1;
+    for (int i = a->n - 1; i >= 0; i--)
+        if (a->w[i] != b->w[i]) return a->w[i] < b->w[i] ? -1 : 1;
+    return 0;
+}
+
+/* a -= b, where a >= b */
+static void s_BigSubtract(s_BigNum* a, const s_BigNum* b)
+{
+    uint64_t borrow = 0;
+    for (int i = 0; i < a->n; i++) {
+        uint64_t t = (uint64_t)a->w[i] - (i < b->n ? b->w[i] : 0) - borrow;
+        a->w[i] = (uint32_t)t;
+        borrow = (t >> 32) & 1;
+    }
+    while (a->n > 0 && a->w[a->n - 1] == 0) a->n--;
+}
+
+static double s_FromBits(uint64_t bits)
+{
+    double d;
+    memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+static const uint64_t kSignBit = 0x8000000000000000ULL;
+
+/* The double nearest to (m + f) * 2^e2, ties to even, where 0 <= f < 1 and f
+ * is not 0 exactly when sticky is set: subnormals as they fall, a value
+ * that rounds past the largest double infinite. */
+static double s_RoundToDouble(uint64_t m, long long e2, int sticky, int negative)
+{
+    uint64_t sign = negative ? kSignBit : 0;
+    if (m == 0) return s_FromBits(sign);
+    while (!(m & kSignBit)) {
+        m <<= 1;
+        e2--;
+    }
+    long long top = e2 + 63; /* the value lies in [2^top, 2^(top + 1)) */
+    if (top > 1023) return s_FromBits(sign | 0x7ff0000000000000ULL);
+    /* The bits of m below the last one the double keeps. */
+    long long shift = top >= -1022 ? 11 : 11 + (-1022 - top);
+    if (shift > 64) return s_FromBits(sign); /* below half the least subnormal */
+    uint64_t q = shift == 64 ? 0 : m >> shift;
+    uint64_t rest = shift == 64 ? m : m & ((1ULL << shift) - 1);
+    uint64_t half = 1ULL << (shift - 1);
+    if (rest > half || (rest == half && (sticky || (q & 1)))) q++;
+    if (top < -1022) return s_FromBits(sign | q); /* 2^52 here is the least normal */
+    if (q == 1ULL << 53) {
+        q >>= 1;
+        top++;
+        if (top > 1023) return s_FromBits(sign | 0x7ff0000000000000ULL);
+    }
+    return s_FromBits(sign | (uint64_t)(top + 1023) << 52 | (q & 0x000fffffffffffffULL));
+}
+
+static int s_DigitValue(char c, int base)
+{
+    int v = c >= '0' && c <= '9' ? c - '0'
+            : c >= 'a' && c <= 'z' ? c - 'a' + 10
+            : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : 99;
+    return v < base ? v : -1;
+}
+
+static char s_LowerC(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+
+/* 1 when text begins with word (lower case), letters of either case. */
+static int s_StartsIC(const char* text, const char* word)
+{
+    for (; *word; text++, word++)
+        if (s_LowerC(*text) != *word) return 0;
+    return 1;
+}
+
+/* The optional exponent at p: a marker ('e' or 'p', either case), a sign and
+ * at least one decimal digit, else nothing of it is read.  Its value stops
+ * growing past 10^17, where it outweighs every count of digits a text in
+ * memory can hold. */
+static const char* s_Exponent(const char* p, char marker, long long* exponent)
+{
+    *exponent = 0;
+    if (s_LowerC(*p) != marker) return p;
+    const char* q = p + 1;
+    int negative = *q == '-';
+    if (*q == '+' || *q == '-') q++;
+    if (!(*q >= '0' && *q <= '9')) return p;
+    long long e = 0;
+    for (; *q >= '0' && *q <= '9'; q++)
+        if (e < 100000000000000000LL) e = e * 10 + (*q - '0');
+    *exponent = negative ? -e : e;
+    return q;
+}
+
+/* The hexadecimal part after "0x": digits, an optional point and digits (one
+ * digit at least), an optional binary exponent.  NULL when there is no
+ * digit. */
+static const char* s_ReadHex(const char* p, int negative, double* value)
+{
+    uint64_t m = 0;
+    long long e2 = 0;
+    int sticky = 0, digits = 0, point = 0;
+    for (;; p++) {
+        if (*p == '.' && !point) {
+            point = 1;
+            continue;
+        }
+        int d = s_DigitValue(*p, 16);
+        if (d < 0) break;
+        digits++;
+        if (m >> 60 == 0) { /* room for four more bits */
+            m = m << 4 | (uint64_t)d;
+            if (point) e2 -= 4;
+        } else {
+            sticky |= d != 0;
+            if (!point) e2 += 4;
+        }
+    }
+    if (digits == 0) return NULL;
+    long long exponent;
+    p = s_Exponent(p, 'p', &exponent);
+    *value = s_RoundToDouble(m, e2 + exponent, sticky, negative);
+    return p;
+}
+
+/* "nan(...)": the characters between the parentheses, read as strtoull
+ * reads them in base 0 when it reads them all, go into the NaN's mantissa
+ * below its quiet bit. */
+static uint64_t s_NanPayload(const char* s, const char* end)
+{
+    int base = 10;
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        if (s + 2 >= end || s_DigitValue(s[2], 16) < 0) return 0; /* reads "0" only */
+        base = 16;
+        s += 2;
+    } else if (s[0] == '0') {
+        base = 8;
+    }
+    uint64_t v = 0;
+    for (; s < end; s++) {
+        int d = s_DigitValue(*s, base);
+        if (d < 0) return 0; /* not read whole: no payload */
+        v = v > (UINT64_MAX - (uint64_t)d) / (uint64_t)base ? UINT64_MAX : v * (uint64_t)base + (uint64_t)d;
+    }
+    return v & 0x0007ffffffffffffULL;
+}
+
+/* The most significant digits of a decimal kept exactly; a number closer to
+ * a point half way between two doubles than these tell apart has at most 768
+ * significant digits, so the digits beyond count only as not zero. */
+#define CMN_DECIMAL_DIGITS 800
+
+double CMN_StrtodC(const char* text, char** end)
+{
+    CMN_ASSERT(text != NULL);
+    const char* p = text;
+    while (CMN_IsWhitespace((unsigned char)*p)) p++;
+    int negative = *p == '-';
+    if (*p == '+' || *p == '-') p++;
+    const char* numberEnd = text; /* nothing read */
+    double value = 0.0;
+
+    if (*p == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        const char* hexEnd = s_ReadHex(p + 2, negative, &value);
+        if (hexEnd == NULL) { /* "0x" without digits is the number 0 */
+            hexEnd = p + 1;
+            value = s_FromBits(negative ? kSignBit : 0);
+        }
+        numberEnd = hexEnd;
+    } else if ((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')) {
+        char digits[CMN_DECIMAL_DIGITS];
+        int kept = 0, sticky = 0;
+        long long before = 0, leading = 0; /* significant digits before the point; zeros after it */
+        int seen = 0, point = 0;
+        for (;; p++) {
+            if (*p == '.' && !point) {
+                point = 1;
+                continue;
+            }
+            if (!(*p >= '0' && *p <= '9')) break;
+            if (!seen && *p == '0') {
+                if (point) leading++;
+                continue;
+            }
+            seen = 1;
+            if (!point) before++;
+            if (kept < CMN_DECIMAL_DIGITS)
+                digits[kept++] = *p;
+            else
+                sticky |= *p != '0';
+        }
+        long long exponent;
+        numberEnd = s_Exponent(p, 'e', &exponent);
+        while (kept > 0 && digits[kept - 1] == '0') kept--;
+        /* The value is 0.d1d2... times 10^place. */
+        long long place = (before > 0 ? before : -leading) + exponent;
+        if (kept == 0) {
+            value = s_FromBits(negative ? kSignBit : 0);
+        } else if (place > 310) {
+            value = s_FromBits((negative ? kSignBit : 0) | 0x7ff0000000000000ULL);
+        } else if (place < -323) {
+            value = s_FromBits(negative ? kSignBit : 0);
+        } else {
+            int scale = (int)(place - kept); /* value = digits * 10^scale */
+/* (Only where each operation on doubles rounds to a double.) */
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+            if (kept <= 15 && scale >= -22 && scale <= 22) {
+                static const double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                uint64_t m = 0;
+                for (int i = 0; i < kept; i++) m = m * 10 + (uint64_t)(digits[i] - '0');
+                value = scale < 0 ? (double)m / kExact[-scale] : (double)m * kExact[scale];
+                if (negative) value = -value;
+            } else
+#endif
+            {
+                s_BigNum num, den;
+                s_BigSet(&num, 0);
+                for (int i = 0; i < kept; i += 9) {
+                    uint32_t chunk = 0, mul = 1;
+                    for (int j = i; j < kept && j < i + 9; j++) {
+                        chunk = chunk * 10 + (uint32_t)(digits[j] - '0');
+                        mul *= 10;
+                    }
+                    s_BigMulAdd(&num, mul, chunk);
+                }
+                if (scale >= 0) {
+                    /* An integer: its top 64 bits, the rest as sticky. */
+                    s_BigMulPow10(&num, scale);
+                    int bits = s_BigBits(&num), drop = bits > 64 ? bits - 64 : 0;
+                    uint64_t m = 0;
+                    for (int b = bits - 1; b >= drop; b--)
+                        m = m << 1 | ((num.w[b / 32] >> (b % 32)) & 1);
+                    for (int b = 0; b < drop && !sticky; b++)
+                        sticky |= (num.w[b / 32] >> (b % 32)) & 1;
+                    value = s_RoundToDouble(m, drop, sticky, negative);
+                } else {
+                    /* num / 10^-scale: a quotient of 63 or 64 bits, by
+                     * shifting and subtracting, the remainder as sticky. */
+                    s_BigSet(&den, 1);
+                    s_BigMulPow10(&den, -scale);
+                    int shift = 63 + s_BigBits(&den) - s_BigBits(&num);
+                    if (shift > 0)
+                        s_BigShiftLeft(&num, shift);
+                    else
+                        s_BigShiftLeft(&den, -shift);
+                    s_BigShiftLeft(&den, 63);
+                    uint64_t q = 0;
+                    for (int b = 63; b >= 0; b--) {
+                        if (s_BigCompare(&num, &den) >= 0) {
+                            s_BigSubtract(&num, &den);
+                            q |= 1ULL << b;
+                        }
+                        s_BigShiftRight1(&den);
+                    }
+                    value = s_RoundToDouble(q, -(long long)shift, sticky || num.n != 0, negative);
+                }
+            }
+        }
+    } else if (s_StartsIC(p, "inf")) {
+        numberEnd = p + (s_StartsIC(p + 3, "inity") ? 8 : 3);
+        value = s_FromBits((negative ? kSignBit : 0) | 0x7ff0000000000000ULL);
+    } else if (s_StartsIC(p, "nan")) {
+        p += 3;
+        uint64_t payload = 0;
+        if (*p == '(') {
+            const char* q = p + 1;
+            while (s_DigitValue(*q, 36) >= 0 || *q == '_') q++;
+            if (*q == ')') {
+                payload = s_NanPayload(p + 1, q);
+                p = q + 1;
+            }
+        }
+        numberEnd = p;
+        value = s_FromBits((negative ? kSignBit : 0) | 0x7ff8000000000000ULL | payload);
+    }
+    if (end != NULL) *end = (char*)numberEnd;
+    return value;
+}
 
 /* strtod, with a short way for the plain decimals that make up the tables:
  * at most 15 significant digits and a power of ten within 22, which both

@@ -60,7 +60,8 @@ int CMN_AnyUpper(const char* s);
 int CMN_ReservedWord(const char* word);   /* 0 when reserved */
 void CMN_ReservedWordErr(const char* word);
 
-/* Scanning: a cursor is advanced in place; blanks are isspace characters. */
+/* Scanning: a cursor is advanced in place; blanks are the C locale's (space,
+ * tab, line feed, vertical tab, form feed, carriage return) in any locale. */
 int CMN_IsWhitespace(int c);
 void CMN_EatWhitespace(char** cursor);
 void CMN_EatNonWhitespace(char** cursor);
@@ -124,6 +125,11 @@ int CMN_Get_ValueOrNA(const char* text, double* value, int* isNA);
 /* Table columns: state 0 absent, 1 a number, 2 "NA". */
 int CMN_GetColValue(const char* text, const char* sectionName, const char* columnName,
                     double* value, int* state);
+/* strtod's value and end for text as the C locale reads it, bit for bit
+ * (signed zeros, subnormals, HUGE_VAL past the largest double, hexadecimal,
+ * "inf", "infinity", "nan" and "nan(chars)"), whatever locale the process or
+ * the thread has set; errno is left as it was.  end may be NULL. */
+double CMN_StrtodC(const char* text, char** end);
 /* strtod's value and end for text (the same doubles, faster for plain
  * decimals). */
 double CMN_StrToD(const char* text, char** end);

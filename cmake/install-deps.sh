@@ -42,6 +42,10 @@ if [ "$mode" = tests ]; then
   has clang++ || lack clang++ clang
   # The Windows checker's comparison rewrites paths with it.
   has perl || lack perl perl
+  # The locale tests make a locale that writes a decimal comma (de_DE) from
+  # glibc's locale sources.
+  { has localedef && any_file /usr/share/i18n/locales/de_DE; } ||
+    lack "localedef with glibc's locale sources" locales
   any_file /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a ||
     lack "clang's libFuzzer runtime" libclang-rt-dev
   any_file /usr/include/gtest/gtest.h || lack GoogleTest libgtest-dev

@@ -1,6 +1,7 @@
 #include "AmiParamParser.h"
 
-#include <cctype>
+#include "cmn.h"
+
 #include <cmath>
 #include <climits>
 #include <cstdlib>
@@ -22,10 +23,14 @@ size_t MatchComponent(const char* key, const char* branchName)
     return 0;
 }
 
+// Letters compared as the C locale compares them: a host's locale may fold
+// other bytes, or 'I' to a dotless i.
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameIgnoringCase(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+        if (AsciiLower(*a) != AsciiLower(*b))
             return false;
         if (*a == '\0')
             return true;
@@ -133,7 +138,8 @@ bool ParamParser::GetValue(double& out, const char* name)
     const VALUE_STRUCT* value = FirstValue(GetLeaf(name));
     if (value == nullptr || (value->eValueType != VALUE_INTEGER && value->eValueType != VALUE_FLOAT))
         return false;
-    out = std::strtod(value->sValue, nullptr);
+    // Read as the C locale reads it, whatever locale the host has set.
+    out = CMN_StrtodC(value->sValue, nullptr);
     return true;
 }
 

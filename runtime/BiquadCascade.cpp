@@ -1,6 +1,7 @@
 #include "BiquadCascade.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 
 #include <cfloat>
 #include <cmath>
@@ -27,8 +28,8 @@ bool BiquadCascade::Initialize()
     if (m_iNumCoefficients < 1 || m_iNumCoefficients % 6 != 0) {
         std::ostringstream os;
         os << "The number of parameter taps must not be zero "
-           << "and must be a multiple of " << 6 << " taps. "
-           << "There are currently " << m_iNumCoefficients << " taps.";
+           << "and must be a multiple of 6 taps. "
+           << "There are currently " << NumberText(m_iNumCoefficients) << " taps.";
         DFErrorHandler::PostError(this, os.str().c_str());
         return false;
     }
@@ -43,7 +44,7 @@ bool BiquadCascade::Initialize()
         const double a0 = c[3];
         if (!(std::fabs(a0) >= DBL_MIN)) {
             std::ostringstream os;
-            os << "The D0 coefficient for biquad number " << (i + 1) << " cannot be zero. ";
+            os << "The D0 coefficient for biquad number " << NumberText(i + 1) << " cannot be zero. ";
             DFErrorHandler::PostError(this, os.str().c_str());
             return false;
         }
@@ -72,8 +73,8 @@ bool BiquadCascade::Initialize()
     if (nOutputs > m_iNumBiquads) {
         std::ostringstream os;
         os << "The number of outputs must be less than or equal to the "
-           << "number of biquads in the cascade.  Currently, there are " << nOutputs
-           << " outputs and " << m_iNumBiquads << " biquads.";
+           << "number of biquads in the cascade.  Currently, there are " << NumberText(nOutputs)
+           << " outputs and " << NumberText(m_iNumBiquads) << " biquads.";
         DFErrorHandler::PostError(this, os.str().c_str());
         return false;
     }

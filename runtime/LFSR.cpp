@@ -1,6 +1,7 @@
 #include "LFSR.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 
 #include <climits>
 #include <sstream>
@@ -162,7 +163,7 @@ bool LFSR::Initialize()
     bool tapsRead = false;
     if (size_t bad = ReadBits(FeedbackTaps, tapMask, tapLength)) {
         std::ostringstream os;
-        os << "FeedbackTaps specification error detected at element number " << bad << ".";
+        os << "FeedbackTaps specification error detected at element number " << NumberText(bad) << ".";
         DFErrorHandler::PostError(this, os.str().c_str());
         ok = false;
     } else if (tapMask == 0) {
@@ -176,7 +177,7 @@ bool LFSR::Initialize()
     int stateLength = 0;
     if (size_t bad = ReadBits(InitialState, stateMask, stateLength)) {
         std::ostringstream os;
-        os << "InitialState specification error detected at element number " << bad << ".";
+        os << "InitialState specification error detected at element number " << NumberText(bad) << ".";
         DFErrorHandler::PostError(this, os.str().c_str());
         ok = false;
     } else if (stateMask == 0) {
@@ -184,8 +185,8 @@ bool LFSR::Initialize()
         ok = false;
     } else if (tapsRead && stateLength > tapLength) {
         std::ostringstream os;
-        os << "InitialState length (" << stateLength << ") must be "
-           << "less than or equal to the LFSR length (" << tapLength << ").";
+        os << "InitialState length (" << NumberText(stateLength) << ") must be "
+           << "less than or equal to the LFSR length (" << NumberText(tapLength) << ").";
         DFErrorHandler::PostError(this, os.str().c_str());
         ok = false;
     }
@@ -212,7 +213,7 @@ bool LFSR::Initialize()
         std::ostringstream os;
         os << "The number of outputs must be less than or equal to the number of bits in the "
               "LFSR.  Currently, there are "
-           << nOutputs << " outputs and " << m_Register.length << " bits.";
+           << NumberText(nOutputs) << " outputs and " << NumberText(m_Register.length) << " bits.";
         DFErrorHandler::PostError(this, os.str().c_str());
         m_Register.Clear();
         return false;

@@ -1,6 +1,7 @@
 #include "SDomainIIR.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 
 #include <cfloat>
 #include <cmath>
@@ -132,7 +133,7 @@ bool SDomainIIR::Initialize()
         // A pole at s = 2/T has no causal realisation.
         if (!(std::fabs(a0) >= DBL_MIN)) {
             std::ostringstream os;
-            os << "The D0 coefficient for biquad number " << (i + 1) << " cannot be zero. ";
+            os << "The D0 coefficient for biquad number " << NumberText(i + 1) << " cannot be zero. ";
             DFErrorHandler::PostError(this, os.str().c_str());
             return false;
         }
@@ -158,8 +159,8 @@ bool SDomainIIR::Initialize()
     }
     if (G < 0.0 && S >= 2) {
         std::ostringstream os;
-        os << "The overall gain of the filter (" << G << ") is negative and cannot be spread over "
-           << S << " biquads.";
+        os << "The overall gain of the filter (" << NumberText(G)
+           << ") is negative and cannot be spread over " << NumberText(S) << " biquads.";
         DFErrorHandler::PostError(this, os.str().c_str());
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Trig.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <sstream>
@@ -24,13 +25,16 @@ const double kTwoPow26 = 67108864.0;
 const double kBelowOne = 0.9999999999999998; // 1 - 2^-52
 const double kAboveOne = 1.0000000000000002; // 1 + 2^-52
 
-// Only the error paths build text; the numbers use the stream's default
-// format, as "%g" would.
+// Only the error paths build text; the numbers as "%g" writes them in the C
+// locale, whatever the host's locale.
+inline NumberText Piece(double v) { return NumberText(v); }
+inline const char* Piece(const char* text) { return text; }
+
 template <class... Pieces>
 void Post(DFModel* pBlock, const Pieces&... pieces)
 {
     std::ostringstream os;
-    (os << ... << pieces);
+    (os << ... << Piece(pieces));
     DFErrorHandler::PostError(pBlock, os.str().c_str());
 }
 

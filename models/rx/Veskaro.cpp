@@ -1,6 +1,7 @@
 #include "Veskaro.h"
 
 #include "AmiParamParser.h"
+#include "NumberText.h"
 
 #include <cmath>
 #include <cstdint>
@@ -111,15 +112,15 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
     if (!(sample_interval > 0.0) || !std::isfinite(sample_interval)) {
         std::ostringstream s;
         s << "The IBIS-AMI model, usb3_rx, needs a positive sample interval; AMI_Init was given "
-          << sample_interval << ". ";
+          << Quenrix::NumberText(sample_interval) << ". ";
         c->sMessage += s.str();
         return 0;
     }
     const double ratio = bit_time / sample_interval + 0.5;
     if (!(ratio >= 1.0) || !(ratio < 2147483648.0)) {
         std::ostringstream s;
-        s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << bit_time
-          << " with a sample interval of " << sample_interval
+        s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << Quenrix::NumberText(bit_time)
+          << " with a sample interval of " << Quenrix::NumberText(sample_interval)
           << (ratio >= 1.0 ? ": that gives too many samples per bit. "
                            : ": it needs at least one sample per bit. ");
         c->sMessage += s.str();
@@ -162,8 +163,9 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
         c->sMessage += "Error occurred in usb3_rx::Initialize(). ";
     } else if (const char* part = NotFinitePart(model)) {
         std::ostringstream s;
-        s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << bit_time
-          << " with a sample interval of " << sample_interval << ": at that time step " << part
+        s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << Quenrix::NumberText(bit_time)
+          << " with a sample interval of " << Quenrix::NumberText(sample_interval)
+          << ": at that time step " << part
           << " is not finite. ";
         c->sMessage += s.str();
     } else {
@@ -253,7 +255,7 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
         try {
             AppendLater(c, "The IBIS-AMI model, usb3_rx, was given a value that is not finite "
                            "in AMI_GetWave: sample " +
-                               std::to_string(bad) + " of the block is " +
+                               Quenrix::NumberText(bad).str() + " of the block is " +
                                NotFiniteText(wave[bad]) + ". ");
         } catch (...) {
             // No memory for the line: the block is refused all the same.
@@ -319,9 +321,9 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
     if (badSample >= 0 || badTime >= 0) {
         try {
             const std::string what =
-                badSample >= 0 ? "sample " + std::to_string(badSample) + " of the block is " +
+                badSample >= 0 ? "sample " + Quenrix::NumberText(badSample).str() + " of the block is " +
                                      NotFiniteText(wave[badSample])
-                               : "clock time " + std::to_string(badTime) + " of the block is " +
+                               : "clock time " + Quenrix::NumberText(badTime).str() + " of the block is " +
                                      NotFiniteText(times[first + badTime]);
             AppendLater(c, "The IBIS-AMI model, usb3_rx, computed a value that is not finite in "
                            "AMI_GetWave: " +

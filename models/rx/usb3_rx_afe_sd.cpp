@@ -1,8 +1,8 @@
 #include "usb3_rx_afe_sd.h"
 
 #include "DFErrorHandler.h"
-
-#include <cstdlib>
+#include "NumberText.h"
+#include "cmn.h"
 
 namespace {
 
@@ -212,12 +212,11 @@ bool usb3_rx_afe_sd::Setup()
     NL.coeff_tanh_alpha = RxNL_CTLE[0];
     NL.coeff_tanh_beta = RxNL_CTLE[1];
 
-    MsgStream << "\nUSB3 Rx, Version: 20170113\n"
-              << "Rx settings:  xrx_process = " << xrx_process << ", xboost = " << xboost
-              << " :\n";
     std::ostringstream info;
     info << "USB3 Rx, Version: 20170113\n"
-         << "Rx settings:  xrx_process = " << xrx_process << ", xboost = " << xboost << " :\n";
+         << "Rx settings:  xrx_process = " << Quenrix::NumberText(xrx_process)
+         << ", xboost = " << Quenrix::NumberText(xboost) << " :\n";
+    MsgStream << "\n" << info.str();
     Quenrix::DFErrorHandler::PostInfo(this, info.str().c_str());
 
     const bool ok = NL.Setup();
@@ -313,9 +312,10 @@ bool usb3_rx_afe_sd::ConvertStrToArray(const char* text, double** out, int* coun
             ++p;
         if (!*p)
             break;
-        // strtod reads the token's numeric prefix (0.0 when there is none);
-        // the scan then moves on to the next separator either way.
-        values[k++] = std::strtod(p, nullptr);
+        // The token's numeric prefix as strtod reads it in the C locale (0.0
+        // when there is none), in any host's locale; the scan then moves on
+        // to the next separator either way.
+        values[k++] = CMN_StrtodC(p, nullptr);
         while (*p && !IsSeparator(*p))
             ++p;
     }

@@ -4,6 +4,7 @@
 #include "AMIContainer.h"
 #include "AmiParamParser.h"
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 
 #include <algorithm>
 #include <climits>
@@ -143,8 +144,9 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             ok = false;
         } else if (!m.S2.IsFinite()) {
             std::ostringstream why;
-            why << "The IBIS-AMI model, usb3_tx, cannot use a bit time of " << bit_time
-                << " with a sample interval of " << sample_interval
+            why << "The IBIS-AMI model, usb3_tx, cannot use a bit time of "
+                << Quenrix::NumberText(bit_time) << " with a sample interval of "
+                << Quenrix::NumberText(sample_interval)
                 << ": at that time step the pole filter is not finite. ";
             c.sMessage += why.str();
             Quenrix::DFErrorHandler::PostError(&m, why.str().c_str());
@@ -171,7 +173,8 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             std::ostringstream why;
             why << "The IBIS-AMI model, usb3_tx, cannot shape the impulse matrix: the filtered "
                    "value in column "
-                << j << ", row " << bad_row << " is not finite (" << NonFiniteName(column[bad_row])
+                << Quenrix::NumberText(j) << ", row " << Quenrix::NumberText(bad_row)
+                << " is not finite (" << NonFiniteName(column[bad_row])
                 << "), as the Tx swing is too large for the matrix's values. The matrix is left "
                    "as the host gave it. ";
             c.sMessage += why.str();
@@ -253,8 +256,9 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
                 std::ostringstream why;
                 why << "The IBIS-AMI model, usb3_tx, cannot start: impulse_matrix holds a value "
                        "that is not finite ("
-                    << NonFiniteName(impulse_matrix[k]) << ") in column " << k / rows << ", row "
-                    << k % rows << ". ";
+                    << NonFiniteName(impulse_matrix[k]) << ") in column "
+                    << Quenrix::NumberText(k / rows) << ", row " << Quenrix::NumberText(k % rows)
+                    << ". ";
                 bad_input = why.str();
                 bad = bad_input.c_str();
             }

@@ -1,6 +1,7 @@
 #include "usb3_tx.h"
 
 #include "DFErrorHandler.h"
+#include "NumberText.h"
 #include "dravelle_tx_setup.h"
 
 #include <cmath>
@@ -53,18 +54,20 @@ bool usb3_tx::CheckDriverValues()
     const long long legs = static_cast<long long>(xn_atten) + xn_switch;
     std::ostringstream why;
     if (legs <= 0)
-        why << "\nxtx_process = " << xtx_process << " gives " << legs
-            << " driver legs; the leg count must be positive.";
+        why << "\nxtx_process = " << Quenrix::NumberText(xtx_process) << " gives "
+            << Quenrix::NumberText(legs) << " driver legs; the leg count must be positive.";
     else if (xn_switch <= 0)
-        why << "\nxtxlvl = " << xtxlvl << " leaves no switching driver legs (" << xn_atten
-            << " of " << legs << " legs attenuated).";
+        why << "\nxtxlvl = " << Quenrix::NumberText(xtxlvl) << " leaves no switching driver legs ("
+            << Quenrix::NumberText(xn_atten) << " of " << Quenrix::NumberText(legs)
+            << " legs attenuated).";
     else if (xn_switch - 2 * xn_deemph <= 0)
-        why << "\nxtxeq = " << xtxeq << " de-emphasises all " << xn_switch
+        why << "\nxtxeq = " << Quenrix::NumberText(xtxeq) << " de-emphasises all "
+            << Quenrix::NumberText(xn_switch)
             << " switching driver legs; the de-emphasis has no finite value.";
     else if (!std::isfinite(xtx_vswing) || !std::isfinite(xtx_deemph_dB) ||
              !std::isfinite(tap_main) || !std::isfinite(tap_post))
-        why << "\nThe Tx settings give no finite driver taps (vptx = " << xvptx
-            << ", xtx_boost_lvl = " << xtx_boost_lvl << ").";
+        why << "\nThe Tx settings give no finite driver taps (vptx = " << Quenrix::NumberText(xvptx)
+            << ", xtx_boost_lvl = " << Quenrix::NumberText(xtx_boost_lvl) << ").";
     else
         return true;
     MsgStream << why.str();
@@ -112,12 +115,15 @@ bool usb3_tx::Setup()
 std::string usb3_tx::SettingsText() const
 {
     std::ostringstream s;
+    using Quenrix::NumberText;
     s << "\nUSB3 Tx, Version: 20170823\n"
-      << "\nTx settings:  xtx_process = " << xtx_process
-      << ", BitRate (Gbps) = " << (1 / BitTime) / 1e9 << ", vptx = " << xvptx
-      << ", xtx_boost_en = " << xtx_boost_en << ", xtx_boost_lvl = " << xtx_boost_lvl
-      << ", xtxlvl = " << xtxlvl << ", xtxeq = " << xtxeq << " :\n"
-      << "xtx_vswing = " << xtx_vswing << ", xtx_deemph_dB = " << xtx_deemph_dB << "\n";
+      << "\nTx settings:  xtx_process = " << NumberText(xtx_process)
+      << ", BitRate (Gbps) = " << NumberText((1 / BitTime) / 1e9) << ", vptx = " << NumberText(xvptx)
+      << ", xtx_boost_en = " << NumberText(xtx_boost_en)
+      << ", xtx_boost_lvl = " << NumberText(xtx_boost_lvl) << ", xtxlvl = " << NumberText(xtxlvl)
+      << ", xtxeq = " << NumberText(xtxeq) << " :\n"
+      << "xtx_vswing = " << NumberText(xtx_vswing) << ", xtx_deemph_dB = " << NumberText(xtx_deemph_dB)
+      << "\n";
     return s.str();
 }
 

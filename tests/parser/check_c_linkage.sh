@@ -21,7 +21,7 @@ for name in \
   CMN_ConvertToLower CMN_AnyUpper CMN_ReservedWord CMN_ReservedWordErr CMN_IsWhitespace \
   CMN_EatWhitespace CMN_EatNonWhitespace CMN_EatKeyword CMN_TerminateEnd CMN_ArgParsePlus \
   CMN_ArgParse CMN_ArgFree CMN_SetStr CMN_SetKeywordStr CMN_SetFilenameStr \
-  CMN_TestRequiredKeyword gbAllowAnyLineLength ReservedWords \
+  CMN_TestRequiredKeyword CMN_StrtodC gbAllowAnyLineLength ReservedWords \
   GetParsedTree FreeParsedTree ISValidBuffer GetValueType s_setStringType ScanForNodes; do
   if ! grep -qx "$name" <<<"$defined"; then
     echo "not defined under its own name: $name"

@@ -16,12 +16,13 @@ trap 'rm -rf "$work"' EXIT
 # Everything a machine can have, by the words the cases use: the commands,
 # the files the script looks for, what dpkg knows, who runs it, and whether
 # the kernel starts 32-bit programs.
-all="cmake g++ make clang++ perl mingw32 wine gtest benchmark fuzzer wine32 i386 kernel32 apt root"
+all="cmake g++ make clang++ perl localedef i18n mingw32 wine gtest benchmark fuzzer wine32 i386 kernel32 apt root"
 declare -A command_of=([mingw32]=i686-w64-mingw32-g++ [mingw64]=x86_64-w64-mingw32-g++)
 declare -A file_of=(
   [gtest]=usr/include/gtest/gtest.h
   [benchmark]=usr/include/benchmark/benchmark.h
   [fuzzer]=usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a
+  [i18n]=usr/share/i18n/locales/de_DE
   [wine64]=usr/lib/wine/wine64)
 
 failures=0 cases=0
@@ -58,7 +59,7 @@ check() {
   : >"$log"
   ln -s "$real_env" "$bin/env"
   has() { [[ $words == *" $1 "* ]]; }
-  for w in cmake g++ make clang++ perl mingw32 mingw64 wine; do
+  for w in cmake g++ make clang++ perl localedef mingw32 mingw64 wine; do
     has "$w" && standin "${command_of[$w]:-$w}" "exit 0"
   done
   for w in "${!file_of[@]}"; do
@@ -106,7 +107,8 @@ check "all there, 64-bit Wine where 32-bit cannot start" tests "all -kernel32 mi
 check "demo: all it needs" demo "cmake g++ make apt root" 0 ""
 
 # Each missing piece asks for its own packages, after an update.
-for c in "cmake:cmake" "g++:g++" "make:make" "clang++:clang" "perl:perl" "fuzzer:libclang-rt-dev" \
+for c in "cmake:cmake" "g++:g++" "make:make" "clang++:clang" "perl:perl" "localedef:locales" "i18n:locales" \
+         "fuzzer:libclang-rt-dev" \
          "gtest:libgtest-dev" "benchmark:libbenchmark-dev" "mingw32:g++-mingw-w64-i686"; do
   check "missing ${c%%:*}" tests "all -${c%%:*}" 0 "probe
 $update
@@ -130,20 +132,21 @@ check "32-bit programs cannot start, only wine64 missing" tests "all -kernel32 m
 $update
 $install wine64"
 
-# A fresh machine (perl comes with the base system): one update, then the
-# 32-bit set, then what the probe finds missing.
-check "fresh machine" tests "apt root kernel32 perl" 0 "dpkg --add-architecture i386
+# A fresh machine (perl and localedef come with the base system, the locale
+# sources do not): one update, then the 32-bit set, then what the probe
+# finds missing.
+check "fresh machine" tests "apt root kernel32 perl localedef" 0 "dpkg --add-architecture i386
 $update
-$install cmake g++ make clang libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
+$install cmake g++ make clang locales libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
 probe"
-check "fresh machine, no 32-bit" tests "apt root perl" 0 "dpkg --add-architecture i386
+check "fresh machine, no 32-bit" tests "apt root perl localedef" 0 "dpkg --add-architecture i386
 $update
-$install cmake g++ make clang libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
+$install cmake g++ make clang locales libclang-rt-dev libgtest-dev libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
 probe
 $install g++-mingw-w64-x86-64 wine64"
 check "demo on a fresh machine" demo "apt root" 0 "$update
 $install cmake g++ make"
-check "demo, tools of the tests missing" demo "all -clang++ -gtest -wine -mingw32" 0 ""
+check "demo, tools of the tests missing" demo "all -clang++ -gtest -wine -mingw32 -i18n" 0 ""
 
 # Not root: through sudo when it asks for no password, else one line.
 check "sudo" tests "all -root sudo -cmake -wine -wine32 -i386" 0 "sudo dpkg --add-architecture i386
@@ -160,6 +163,8 @@ check "no sudo, 64-bit set missing" tests "all -root -kernel32" 1 "probe" \
 # No apt-get (nor dpkg): what is missing, in one line.
 check "no apt-get" tests "all -apt -cmake -gtest -fuzzer" 1 "probe" \
   "run_tests.sh: missing cmake, clang's libFuzzer runtime, GoogleTest; there is no apt-get here to install them: install them by hand (README.md, \"Two commands\")"
+check "no apt-get, no locale sources" tests "all -apt -i18n" 1 "probe" \
+  "run_tests.sh: missing localedef with glibc's locale sources; there is no apt-get here to install them: install them by hand (README.md, \"Two commands\")"
 check "no apt-get, nothing missing" tests "all -apt" 0 "probe"
 
 echo "$cases cases, $failures failed"

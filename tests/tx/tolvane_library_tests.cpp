@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -331,6 +332,24 @@ TEST_F(Tolvane, SettingsWithoutFiniteTapsAreRefused)
         EXPECT_EQ(Count(r.msg, "Error occurred"), 1u) << "the loop stops at the first column";
         EXPECT_EQ(Count(r.msg, "USB3 Tx, Version"), 0u);
         EXPECT_EQ(0, std::memcmp(m.data(), before.data(), m.size() * sizeof(double)));
+    }
+}
+
+// A setting that is not finite names its value as the C library's "%g" names
+// the same text read by strtod, sign of a NaN included ("-nan" from glibc).
+TEST_F(Tolvane, SettingsThatAreNotFiniteAreNamedAsPrintfNamesThem)
+{
+    for (const char* value : {"nan", "-nan", "NaN(12)", "inf", "-Infinity", "1e999"}) {
+        SCOPED_TRACE(value);
+        char want[64];
+        std::snprintf(want, sizeof want, "%g", std::strtod(value, nullptr));
+        const std::string params = std::string("(usb3_tx (xvptx \"") + value + "\") (xtx_boost_en 0))";
+        std::vector<double> m(40, 1.0);
+        const Result r = Init(m.data(), 40, 0, params.c_str());
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_NE(r.msg.find(std::string("no finite driver taps (vptx = ") + want + ", xtx_boost_lvl = 1.156)."),
+                  std::string::npos)
+            << r.msg;
     }
 }
 

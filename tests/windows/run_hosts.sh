@@ -41,6 +41,13 @@ win_host() { wine_run "$1" "$2" "0 1 2" "$host_end" "amihost: " \
 # the end, then fails.)
 win_dump "$out/dump_rx.win.out" "$out/dump_rx.win.err" rx Veskaro.dll || true
 win_dump "$out/dump_tx.win.out" "$out/dump_tx.win.err" tx Tolvane.dll || true
+# The same in a host that sets the runtime's German locale first.
+win_dump "$out/dump_rx_german.win.out" "$out/dump_rx_german.win.err" rx Veskaro.dll German || true
+win_dump "$out/dump_tx_german.win.out" "$out/dump_tx_german.win.err" tx Tolvane.dll German || true
+# The models' number reader and writer against the Windows C library.
+wine_run "$out/numbers.win.out" "$out/numbers.win.err" "0 1" \
+         $'(^|\n)writer: [0-9]+ doubles, [0-9]+ written otherwise than %g$' "(number_check: |usage: number_check)" \
+         "$win/tests/windows/driver/number_check.exe" 200000 || true
 win_host "$out/host_rx.win.out" "$out/host_rx.win.err" --model Veskaro.dll "${host_args[@]}" || true
 win_host "$out/host_tx.win.out" "$out/host_tx.win.err" --model Tolvane.dll --params "(usb3_tx)" || true
 # Both streams of one run in one file, its status after them, as the

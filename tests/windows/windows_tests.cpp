@@ -384,6 +384,53 @@ TEST(WindowsRuns, TransmitterTakesOtherProcessValuesAsTheLegCount)
     ExpectSameScenario(r.linux.at("process_minus2"), r.win.at("process_minus2"));
 }
 
+// A host that sets the runtime's German locale (a decimal comma, and 0xA0 a
+// blank) before it loads a DLL gets in every scenario what the host in the C
+// locale gets, to the bit, with the same texts on standard error; its locale
+// is as it set it afterwards, and the DLL never called setlocale, not even to
+// switch to "C" for a moment (another thread of the host may be writing a
+// number in its own locale).
+TEST(WindowsRuns, GermanLocaleHostGetsTheCLocaleRun)
+{
+    for (const char* model : {"rx", "tx"}) {
+        SCOPED_TRACE(model);
+        const std::string base = kOut + "/dump_" + model;
+        const Scenarios c = ParseDump(ReadFile(base + ".win.out"));
+        const Scenarios german = ParseDump(ReadFile(base + "_german.win.out"));
+        ASSERT_GE(c.size(), 10u) << "no Windows run in " << kOut;
+        for (const auto& s : c) {
+            SCOPED_TRACE(s.first);
+            ASSERT_TRUE(german.count(s.first)) << "missing from the German run";
+            EXPECT_EQ(german.at(s.first), s.second);
+        }
+        ASSERT_TRUE(german.count("locale")) << "the German run did not end";
+        EXPECT_EQ(german.at("locale"), (std::vector<std::string>{"locale German unchanged, decimal point ,",
+                                                                 "setlocale calls by the library 0"}));
+        EXPECT_EQ(german.size(), c.size() + 1);
+        EXPECT_EQ(Unix(ReadFile(base + "_german.win.err")), Unix(ReadFile(base + ".win.err")));
+    }
+}
+
+// The reader and the writer of numbers that the DLLs carry, built for
+// Windows, against the Windows C library in the C locale: the same doubles
+// from 165,000 decimal texts (ties between two doubles, long mantissas,
+// subnormals, exponents past any double) and the same "%g" text for 200,000
+// doubles. (The 32-bit MinGW runtime's std::from_chars rounds some such
+// decimals to the wrong double ("49784517e21" among them); the
+// reader does not use it.)
+TEST(WindowsRuns, NumbersReadAndWrittenAsTheWindowsCLibraryDoes)
+{
+    const std::vector<std::string> lines = Lines(Unix(ReadFile(kOut + "/numbers.win.out")));
+    ASSERT_GE(lines.size(), 2u) << "no run of number_check in " << kOut;
+    const std::vector<std::string> reader = Words(lines[lines.size() - 2]), writer = Words(lines.back());
+    ASSERT_EQ(reader.size(), 9u) << lines[lines.size() - 2];
+    ASSERT_EQ(writer.size(), 8u) << lines.back();
+    EXPECT_GT(std::stol(reader[1]), 100000) << lines[lines.size() - 2];
+    EXPECT_EQ(reader[4], "0") << Unix(ReadFile(kOut + "/numbers.win.out"));
+    EXPECT_GT(std::stol(writer[1]), 100000) << lines.back();
+    EXPECT_EQ(writer[3], "0") << Unix(ReadFile(kOut + "/numbers.win.out"));
+}
+
 TEST(WindowsRuns, BlockMessagesMatchLinux)
 {
     for (const char* model : {"rx", "tx"}) {

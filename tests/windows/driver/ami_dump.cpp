@@ -4,9 +4,20 @@
 // bit pattern. Built from the same source for Linux (dlopen) and Windows
 // (LoadLibrary), through the host's loader.
 //
-//   ami_dump rx|tx LIBRARY
+//   ami_dump rx|tx LIBRARY [LOCALE]
+//
+// With LOCALE the host first sets the C runtime's locale to it, as a
+// simulator may (it must write a decimal comma: "German" on Windows), and
+// ends with a "locale" scenario: the locale after the runs, and on Windows
+// how often the library called the runtime's setlocale, counted through its
+// import table.
 #include "model_library.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +117,7 @@ void RunRx(amihost::ModelLibrary& lib)
         {"zero_interval", "(usb3_rx)", 0.0, ui, {512}},
         {"tiny_bit_time", "(usb3_rx)", ts, 1e-13, {512}},
         {"negative_size", "(usb3_rx)", ts, ui, {-5, 256}},
+        {"fractional_params", "(usb3_rx (xrx_process 1.0) (xboost 2.5))", ts, ui, {4096}},
     };
     for (const RxScenario& s : scenarios) {
         std::printf("== %s\n", s.name);
@@ -177,6 +189,11 @@ void RunTx(amihost::ModelLibrary& lib)
         {"malformed_params", "(usb3_tx (xtxeq 3", ts, 2e-10, 64, 0},
         {"zero_interval", "(usb3_tx)", 0.0, 2e-10, 64, 0},
         {"negative_rows", "(usb3_tx)", ts, 2e-10, -4, 0},
+        {"fractional_params", "(usb3_tx (xtx_process 1) (xvptx 1.7) (xtx_boost_en 1) (xtx_boost_lvl 1.05) "
+                              "(xtxlvl 110) (xtxeq 12))", ts, 2e-10, 256, 1},
+        {"not_finite_params", "(usb3_tx (xvptx nan) (xtx_boost_lvl -inf))", ts, 2e-10, 64, 0},
+        // 0xA0 is a blank in Windows-1252's locales, never in the C locale.
+        {"byte_a0_is_no_blank", "(usb3_tx (xtxlvl\xa0" "120) (xtxeq 10))", ts, 2e-10, 64, 0},
     };
     for (const TxScenario& s : scenarios) {
         std::printf("== %s\n", s.name);
@@ -197,16 +214,74 @@ void RunTx(amihost::ModelLibrary& lib)
         PrintNumbers("impulse", impulse.data(), impulse.size());
         std::printf("close %ld\n", handle ? lib.close(handle) : -1L);
     }
-    std::printf("== close_null\nclose %ld\n", lib.close(nullptr));
 }
+
+#ifdef _WIN32
+// The library's calls of the runtime's setlocale, through its import table.
+long g_setlocaleCalls = 0;
+char*(__cdecl* g_setlocale)(int, const char*) = nullptr;
+
+char* __cdecl CountedSetlocale(int category, const char* name)
+{
+    ++g_setlocaleCalls;
+    return g_setlocale(category, name);
+}
+
+// Points the module's import of function from dll at replacement; false
+// when it imports no such function.
+bool Redirect(HMODULE module, const char* dll, const char* function, void* replacement, void** original)
+{
+    BYTE* base = reinterpret_cast<BYTE*>(module);
+    const IMAGE_NT_HEADERS* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0)
+        return false;
+    for (const IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         d->Name != 0; ++d) {
+        if (_stricmp(reinterpret_cast<const char*>(base + d->Name), dll) != 0)
+            continue;
+        const IMAGE_THUNK_DATA* names =
+            reinterpret_cast<const IMAGE_THUNK_DATA*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        IMAGE_THUNK_DATA* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const IMAGE_IMPORT_BY_NAME* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0)
+                continue;
+            DWORD old = 0;
+            if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old))
+                return false;
+            *original = reinterpret_cast<void*>(slots->u1.Function);
+            slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+            return true;
+        }
+    }
+    return false;
+}
+#endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "rx") != 0 && std::strcmp(argv[1], "tx") != 0)) {
-        std::fprintf(stderr, "usage: ami_dump rx|tx LIBRARY\n");
+    if ((argc != 3 && argc != 4) || (std::strcmp(argv[1], "rx") != 0 && std::strcmp(argv[1], "tx") != 0)) {
+        std::fprintf(stderr, "usage: ami_dump rx|tx LIBRARY [LOCALE]\n");
         return 2;
+    }
+    const char* locale = argc == 4 ? argv[3] : nullptr;
+    std::string localeSet;
+    if (locale) {
+        const char* set = std::setlocale(LC_ALL, locale);
+        if (!set || std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
+            std::fprintf(stderr, "ami_dump: the locale %s %s\n", locale,
+                         set ? "does not write a decimal comma" : "cannot be set");
+            return 2;
+        }
+        localeSet = set;
     }
     amihost::ModelLibrary lib;
     if (!lib.Open(argv[2])) {
@@ -218,10 +293,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ami_dump: %s %s AMI_GetWave\n", argv[2], rx ? "lacks" : "exports");
         return 2;
     }
+#ifdef _WIN32
+    HMODULE module = nullptr;
+    if (locale && (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                       reinterpret_cast<LPCSTR>(lib.init), &module) ||
+                   !Redirect(module, "msvcrt.dll", "setlocale", reinterpret_cast<void*>(&CountedSetlocale),
+                             reinterpret_cast<void**>(&g_setlocale)))) {
+        std::fprintf(stderr, "ami_dump: %s: its import of setlocale cannot be counted\n", argv[2]);
+        return 2;
+    }
+#endif
     if (rx)
         RunRx(lib);
     else
         RunTx(lib);
+    if (locale) {
+        const char* now = std::setlocale(LC_ALL, nullptr);
+        std::printf("== locale\nlocale %s %s, decimal point %s\n", locale,
+                    localeSet == now ? "unchanged" : ("changed to " + std::string(now)).c_str(),
+                    std::localeconv()->decimal_point);
+#ifdef _WIN32
+        std::printf("setlocale calls by the library %ld\n", g_setlocaleCalls);
+#endif
+    }
+    std::printf("== close_null\nclose %ld\n", lib.close(nullptr));
     std::fflush(stdout);
     return 0;
 }

@@ -1,0 +1,25 @@
+// Feeds arbitrary text to the number reader and to the C library's strtod
+// (the fuzzer runs in the C locale): both must give the same double, to the
+// bit, and read the same number of characters.
+#include "cmn.h"
+
+#include <clocale>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool inC = std::strcmp(std::setlocale(LC_ALL, nullptr), "C") == 0;
+    if (!inC)
+        std::abort();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    char* wantEnd = nullptr;
+    char* gotEnd = nullptr;
+    const double want = std::strtod(text.c_str(), &wantEnd);
+    const double got = CMN_StrtodC(text.c_str(), &gotEnd);
+    if (std::memcmp(&want, &got, sizeof want) != 0 || wantEnd != gotEnd)
+        std::abort();
+    return 0;
+}

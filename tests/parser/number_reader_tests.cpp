@@ -1,0 +1,225 @@
+// The locale-free number reader, blanks and value typing, against the C
+// library in the C locale (the process's locale at start, which the tests
+// check): the same double to the bit and the same end for every text, in a
+// table of hard cases and in generated ones; then the same again in a thread
+// whose locale writes numbers with a decimal comma.
+#include "../support/comma_locale.h"
+#include "../support/number_texts.h"
+#include "AmiParamParser.h"
+#include "ami.h"
+#include "cmn.h"
+
+#include <gtest/gtest.h>
+
+#include <locale.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+// glibc keeps the list of folders it makes from LOCPATH, where these tests
+// find their locale, for the life of the process; LeakSanitizer would call
+// that a leak of the test's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:__argz_add_sep\n";
+}
+
+namespace {
+
+uint64_t Bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+std::string Shown(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text.substr(0, 120)) {
+        if (c >= 32 && c <= 126) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        out += code;
+    }
+    return text.size() > 120 ? out + "... (" + std::to_string(text.size()) + " characters)" : out;
+}
+
+// What strtod gives for the text where it runs now: the double's bits and
+// the characters it read.
+struct Read {
+    uint64_t bits;
+    long used;
+};
+
+Read ByStrtod(const std::string& text)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return {Bits(v), static_cast<long>(end - text.c_str())};
+}
+
+Read ByReader(const std::string& text)
+{
+    char* end = nullptr;
+    const double v = CMN_StrtodC(text.c_str(), &end);
+    return {Bits(v), static_cast<long>(end - text.c_str())};
+}
+
+void ExpectAsStrtod(const std::vector<std::string>& texts)
+{
+    size_t differ = 0;
+    for (const std::string& text : texts) {
+        const Read want = ByStrtod(text), got = ByReader(text);
+        if (want.bits == got.bits && want.used == got.used)
+            continue;
+        if (++differ <= 10)
+            ADD_FAILURE() << "\"" << Shown(text) << "\": strtod " << std::hex << want.bits << std::dec << " reading "
+                          << want.used << ", reader " << std::hex << got.bits << std::dec << " reading " << got.used;
+    }
+    EXPECT_EQ(differ, 0u) << "of " << texts.size() << " texts";
+}
+
+TEST(CmnStrtodC, HardCasesReadAsStrtodInTheCLocale)
+{
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    ExpectAsStrtod(numbertexts::HardCases());
+    // A few by hand, where strtod itself is the thing in doubt: 2^-1074, the
+    // largest double, a tie to even at 2^53 + 1, a payload.
+    EXPECT_EQ(ByReader("4.9406564584124654e-324").bits, 1u);
+    EXPECT_EQ(ByReader("1.7976931348623157e308").bits, 0x7fefffffffffffffu);
+    EXPECT_EQ(ByReader("9007199254740993").bits, Bits(9007199254740992.0));
+    EXPECT_EQ(ByReader("-nan(0x12)").bits, 0xfff8000000000012u);
+    EXPECT_EQ(ByReader("1e400").bits, Bits(HUGE_VAL));
+    EXPECT_EQ(ByReader("-1e-400").bits, Bits(-0.0));
+    EXPECT_EQ(ByReader("0x").used, 1);
+    EXPECT_EQ(ByReader("1e+").used, 1);
+    EXPECT_EQ(ByReader("  -").used, 0);
+}
+
+TEST(CmnStrtodC, GeneratedTextsReadAsStrtodInTheCLocale)
+{
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    ExpectAsStrtod(numbertexts::Generated(300000, 20240501));
+}
+
+TEST(CmnStrtodC, EndMayBeNull)
+{
+    EXPECT_EQ(CMN_StrtodC("2.5e1x", nullptr), 25.0);
+}
+
+// The C library's blanks in the C locale, and only those, whatever the
+// locale: never a byte above 127.
+TEST(CmnBlanks, TheCLocaleBlanks)
+{
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(CMN_IsWhitespace(c) != 0, std::isspace(c) != 0) << c;
+    EXPECT_EQ(CMN_IsWhitespace(-1), 0);
+    EXPECT_EQ(CMN_IsWhitespace(256 + ' '), 0);
+    char text[] = " \t\n\v\f\r\xa0x";
+    char* p = text;
+    CMN_EatWhitespace(&p);
+    EXPECT_EQ(p - text, 6);
+}
+
+// The type of a value as strtol (base 10) and strtod read it in the C
+// locale: the whole text an integer, else the whole text a number, else a
+// boolean word, else a string.
+int TypeByTheCLibrary(const char* text)
+{
+    if (!*text)
+        return VALUE_EMPTY;
+    char* end = nullptr;
+    (void)std::strtol(text, &end, 10);
+    if (end != text && !*end)
+        return VALUE_INTEGER;
+    (void)std::strtod(text, &end);
+    if (end != text && !*end)
+        return VALUE_FLOAT;
+    if (!std::strcmp(text, "True") || !std::strcmp(text, "False"))
+        return VALUE_BOOLEAN;
+    return VALUE_STRING;
+}
+
+const char* const kValueTexts[] = {
+    "", "0", "-12", "+7", " 12", "\t-3", "\v4", "12 ", "\xa0" "12", "1.7", "1,7", "-1.7e-3", ".5", "+.5", ".",
+    "-", "1e", "1e5", "0x1A", "0x", "0x1p-3", "inf", "-infinity", "nan", "nan(7)", "nan(", "1e999",
+    "99999999999999999999", "-99999999999999999999", "True", "False", "true", "5V", "1.5.2", "\xc3\xa9"};
+
+TEST(ValueTyping, AsStrtolAndStrtodInTheCLocale)
+{
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    for (const char* text : kValueTexts)
+        EXPECT_EQ(GetValueType(text), TypeByTheCLibrary(text)) << '"' << Shown(text) << '"';
+}
+
+// In a thread whose locale reads and writes a decimal comma (the C library
+// there reads "1.7" as 1 and "1,7" as 1.7), the reader, the typing of
+// values and the parameter lookup still read as the C locale does.
+TEST(CommaLocaleThread, ReadsAsTheCLocale)
+{
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.ok()) << locale.error();
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    std::vector<std::string> texts = numbertexts::HardCases();
+    const std::vector<std::string> more = numbertexts::Generated(20000, 77);
+    texts.insert(texts.end(), more.begin(), more.end());
+    std::vector<Read> want;
+    for (const std::string& text : texts)
+        want.push_back(ByStrtod(text));
+    std::vector<int> types;
+    for (const char* text : kValueTexts)
+        types.push_back(TypeByTheCLibrary(text));
+
+    ASSERT_EQ(setenv("LOCPATH", locale.dir().c_str(), 1), 0);
+    const locale_t comma = newlocale(LC_ALL_MASK, CommaLocale::kName, static_cast<locale_t>(0));
+    ASSERT_NE(comma, static_cast<locale_t>(0)) << "newlocale(" << CommaLocale::kName << ") with LOCPATH "
+                                               << locale.dir();
+    const locale_t before = uselocale(comma);
+    EXPECT_STREQ(localeconv()->decimal_point, ",");
+    EXPECT_EQ(std::strtod("1.7", nullptr), 1.0); // the C library follows the thread
+
+    size_t differ = 0;
+    for (size_t k = 0; k < texts.size(); ++k) {
+        const Read got = ByReader(texts[k]);
+        if ((got.bits != want[k].bits || got.used != want[k].used) && ++differ <= 10)
+            ADD_FAILURE() << "\"" << Shown(texts[k]) << "\"";
+    }
+    EXPECT_EQ(differ, 0u) << "of " << texts.size() << " texts";
+    for (size_t k = 0; k < types.size(); ++k)
+        EXPECT_EQ(GetValueType(kValueTexts[k]), types[k]) << '"' << Shown(kValueTexts[k]) << '"';
+
+    Quenrix::AMI::ParamParser parser("(usb3_tx (xvptx 1.7) (xtxlvl 110) (xcase True) (xcomma 1,7))");
+    double d = 0.0;
+    int i = 0;
+    bool b = false;
+    char* s = nullptr;
+    EXPECT_TRUE(parser.GetValue(d, "usb3_tx.xvptx"));
+    EXPECT_EQ(Bits(d), want[std::find(texts.begin(), texts.end(), "1.7") - texts.begin()].bits);
+    EXPECT_TRUE(parser.GetValue(i, "usb3_tx.xtxlvl"));
+    EXPECT_EQ(i, 110);
+    EXPECT_TRUE(parser.GetValue(b, "usb3_tx.xcase"));
+    EXPECT_TRUE(b);
+    EXPECT_FALSE(parser.GetValue(d, "usb3_tx.xcomma"));
+    EXPECT_TRUE(parser.GetValue(s, "usb3_tx.xcomma"));
+    EXPECT_STREQ(s, "1,7");
+    delete[] s;
+
+    uselocale(before);
+    freelocale(comma);
+}
+
+} // namespace

@@ -130,9 +130,6 @@ int CMN_GetColValue(const char* text, const char* sectionName, const char* colum
  * "inf", "infinity", "nan" and "nan(chars)"), whatever locale the process or
  * the thread has set; errno is left as it was.  end may be NULL. */
 double CMN_StrtodC(const char* text, char** end);
-/* strtod's value and end for text (the same doubles, faster for plain
- * decimals). */
-double CMN_StrToD(const char* text, char** end);
 int CMN_StrToDbl(const char* text, double* out);
 int CMN_StrToUI(const char* text, unsigned* out);
 

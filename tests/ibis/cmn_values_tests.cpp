@@ -168,7 +168,7 @@ TEST(CmnStrTo, CountsThatDoNotFit)
 }
 
 // The number reader gives strtod's double and end, bit for bit, on the
-// forms its short way takes and on those it hands to strtod.
+// forms of the tables (its short way) and on the others.
 TEST(CmnStrTo, SameNumbersAsStrtod)
 {
     std::vector<std::string> texts = {
@@ -198,7 +198,7 @@ TEST(CmnStrTo, SameNumbersAsStrtod)
         char* wantEnd = nullptr;
         char* gotEnd = nullptr;
         double want = strtod(text.c_str(), &wantEnd);
-        double got = CMN_StrToD(text.c_str(), &gotEnd);
+        double got = CMN_StrtodC(text.c_str(), &gotEnd);
         EXPECT_EQ(memcmp(&want, &got, sizeof want), 0) << text << ": " << want << " " << got;
         EXPECT_EQ(gotEnd - text.c_str(), wantEnd - text.c_str()) << text;
     }

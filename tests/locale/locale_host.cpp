@@ -34,20 +34,6 @@
 #include <thread>
 #include <vector>
 
-// glibc keeps the list of folders it makes from LOCPATH, where these tests
-// find their locale, for the life of the process; LeakSanitizer would call
-// that a leak of the test's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:__argz_add_sep\n";
-}
-
-// Nor may it add to the standard error that the tests compare.
-extern "C" const char* __lsan_default_options()
-{
-    return "print_suppressions=0";
-}
-
 namespace {
 
 // ---- the C library's locale functions, counted per thread ----------------

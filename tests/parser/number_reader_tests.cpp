@@ -25,14 +25,6 @@
 #include <string>
 #include <vector>
 
-// glibc keeps the list of folders it makes from LOCPATH, where these tests
-// find their locale, for the life of the process; LeakSanitizer would call
-// that a leak of the test's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:__argz_add_sep\n";
-}
-
 namespace {
 
 uint64_t Bits(double v)

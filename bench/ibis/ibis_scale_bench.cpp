@@ -51,6 +51,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdarg.h>
@@ -79,6 +80,10 @@
 namespace {
 
 const char kProgram[] = "ibis_scale_bench";
+
+// How SIGXFSZ was handled when the benchmark started, for the checker's runs
+// (see main).
+struct sigaction xfszGiven;
 
 double Now()
 {
@@ -2505,6 +2510,7 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
             setrlimit(RLIMIT_AS, &lim);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
+        sigaction(SIGXFSZ, &xfszGiven, nullptr);
         execl(o.ibislintRun.c_str(), o.ibislintRun.c_str(), "-n", "-c", "-q", file.c_str(),
               (char*)nullptr);
         _exit(127);
@@ -2584,10 +2590,19 @@ Run Measure(const Options& o, const std::string& dir, const std::string& file, b
     return best;
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+{
+    remove(path);
+    return 0;  // the rest goes all the same
+}
+
+// Removes the folder and all in it, links not followed.  Done here and not
+// by a shell: a folder name (from TMPDIR or --keep) may hold any character.
 bool RemoveTree(const std::string& dir)
 {
-    std::string cmd = "rm -rf '" + dir + "'";
-    return system(cmd.c_str()) == 0;
+    nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    struct stat left;
+    return lstat(dir.c_str(), &left) != 0 && errno == ENOENT;
 }
 
 // Whether a run reported as the checker reports: exited 0 or 1 with the
@@ -2694,6 +2709,14 @@ void Usage(FILE* f)
 
 int main(int argc, char** argv)
 {
+    // A write past a file size limit (ulimit -f) fails with EFBIG as one to
+    // a full disk fails, and stops the benchmark with its line and its
+    // folder removed, where the signal would kill it without either.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, &xfszGiven);
+
     Options o;
     bool list = false;
     for (int i = 1; i < argc; i++) {
@@ -2955,7 +2978,7 @@ int main(int argc, char** argv)
     if (!stopped.empty()) {
         fflush(stdout);
         fprintf(stderr, "%s: stopped: %s\n", kProgram, stopped.c_str());
-        if (!keep) rmdir(root.c_str());
+        if (!keep) RemoveTree(root);
         return 2;
     }
     printf("\n%d of %zu constructs flagged", flagged, chosen.size());

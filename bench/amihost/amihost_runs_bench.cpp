@@ -23,10 +23,12 @@
 // 30 ms, where a few runs leave the ratio to the machine's load; 20 hold it
 // within a tenth of 1, a loaded machine included. The figures are for
 // reading: the exit status is 0 unless a run fails; a bad command line is
-// refused with status 2.
+// refused with status 2, and so is a host program that cannot be run (one
+// line naming it and the system's reason).
 //
 //   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,7 +83,32 @@ long WaveformSamples(const Case& c)
 struct Outcome {
     double seconds = -1; // negative: it could not be started or did not end with 0
     std::string output;  // standard output and standard error together
+    int execError = 0;   // the errno of an exec that failed, 0 when it ran
 };
+
+// Why the program cannot be run, or "" when it can: it must be a regular
+// file that may be executed.
+std::string CannotRun(const std::string& program)
+{
+    struct stat st;
+    if (stat(program.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(st.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return "not a regular file";
+    if (access(program.c_str(), X_OK) != 0)
+        return std::strerror(errno);
+    return "";
+}
+
+// The line that stops the benchmark, and its status.
+int Stop(const std::string& why)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: stopped: %s\n", kProgram, why.c_str());
+    return 2;
+}
 
 // One run of the program, timed by the wall clock from the fork to the end
 // of the child.
@@ -97,12 +124,23 @@ Outcome Run(const std::vector<std::string>& args)
         std::perror("pipe");
         return out;
     }
+    // The child writes the errno of a failed exec here; a successful exec
+    // closes it unwritten.
+    int execFds[2];
+    if (pipe2(execFds, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        close(fds[0]);
+        close(fds[1]);
+        return out;
+    }
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) {
         std::perror("fork");
         close(fds[0]);
         close(fds[1]);
+        close(execFds[0]);
+        close(execFds[1]);
         return out;
     }
     if (pid == 0) {
@@ -110,10 +148,15 @@ Outcome Run(const std::vector<std::string>& args)
         dup2(fds[1], 2);
         close(fds[0]);
         close(fds[1]);
+        close(execFds[0]);
         execv(argv[0], argv.data());
+        const int e = errno;
+        while (write(execFds[1], &e, sizeof e) < 0 && errno == EINTR) {
+        }
         _exit(127);
     }
     close(fds[1]);
+    close(execFds[1]);
     char buf[4096];
     for (;;) {
         const ssize_t got = read(fds[0], buf, sizeof buf);
@@ -128,10 +171,21 @@ Outcome Run(const std::vector<std::string>& args)
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) {
             std::perror("waitpid");
+            close(execFds[0]);
             return out;
         }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The child has ended: its end of the pipe is closed, the read returns.
+    int e = 0;
+    ssize_t got;
+    while ((got = read(execFds[0], &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    close(execFds[0]);
+    if (got == static_cast<ssize_t>(sizeof e)) {
+        out.execError = e != 0 ? e : EIO;
+        return out;
+    }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         out.seconds = seconds;
     return out;
@@ -231,6 +285,11 @@ int main(int argc, char** argv)
         }
     }
 
+    // A program that cannot be run would only fail every run.
+    const std::string why = CannotRun(amihost);
+    if (!why.empty())
+        return Stop("cannot run " + amihost + ": " + why);
+
     std::printf("%s, best and slowest of %ld run%s\n", amihost.c_str(), runs, runs == 1 ? "" : "s");
     std::printf("samples: of the waveform chained, rows of the impulse matrix alone\n");
     std::printf("%-18s %6s %5s %8s %9s %9s %8s %9s %8s\n", "case", "spb", "bits", "imp bits",
@@ -266,6 +325,8 @@ int main(int argc, char** argv)
                 if (!m.why.empty())
                     continue;
                 const Outcome run = Run(m.args);
+                if (run.execError != 0)
+                    return Stop("cannot run " + amihost + ": " + std::strerror(run.execError));
                 if (run.seconds < 0) {
                     m.why = "the run failed\n" + Complaint(run.output);
                     continue;

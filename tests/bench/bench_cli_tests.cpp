@@ -10,7 +10,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,11 +47,12 @@ protected:
 
     // Runs program with args; its output goes to files beside the folders.
     // It starts in m_cwd (the work folder unless set) with TMPDIR m_tmpdir
-    // (the tmp folder unless set), and with m_fileSizeLimit, files it writes
-    // stop growing at that many bytes: a write past it fails (EFBIG), as a
-    // write to a full disk fails.
+    // (the tmp folder unless set), and SIGXFSZ as a shell leaves it: at its
+    // default, which kills a process that writes past a file size limit,
+    // unless m_ignoreXfsz.
     Result Run(const std::string& program, const std::vector<std::string>& args)
     {
+        signal(SIGXFSZ, SIG_DFL);
         const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args)
@@ -67,11 +67,8 @@ protected:
             if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0 ||
                 setenv("TMPDIR", tmp.c_str(), 1) != 0)
                 _exit(126);
-            if (m_fileSizeLimit > 0) {
-                const rlimit lim{(rlim_t)m_fileSizeLimit, (rlim_t)m_fileSizeLimit};
-                if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &lim) != 0)
-                    _exit(126);
-            }
+            if (m_ignoreXfsz && signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                _exit(126);
             execvp(argv[0], argv.data());
             _exit(127);
         }
@@ -102,8 +99,20 @@ protected:
 
     fs::path m_dir;
     fs::path m_cwd, m_tmpdir;
-    long m_fileSizeLimit = 0;
+    bool m_ignoreXfsz = false;
 };
+
+// The arguments that run program under a file size limit set as a user sets
+// it, by a shell's ulimit -f (20 blocks: 10 or 20 KB, whichever the shell's
+// block), with the shell's signal dispositions.
+std::vector<std::string> UnderFileSizeLimit(const std::string& program,
+                                            const std::vector<std::string>& args)
+{
+    std::vector<std::string> all = {"-c", "ulimit -f 20 || exit 125\nexec \"$0\" \"$@\"\n",
+                                    program};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
 
 // ---------------------------------------------------------------------------
 // Bad values: status 2, exactly the one line on stderr, nothing on stdout and
@@ -257,6 +266,53 @@ INSTANTIATE_TEST_SUITE_P(Values, BenchRefuses, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<Refusal>& i) { return i.param.name; });
 
 #ifdef AMIHOST_RUNS_BENCH
+// A host program that cannot be run stops the runs benchmark with one line
+// naming it and the system's reason, and status 2: found before the runs
+// where a look at the file tells, else when its exec fails.
+struct CannotRun {
+    const char* name;
+    const char* program; // {dir} is the test's folder
+    const char* reason;
+    bool beforeTheRuns; // nothing on stdout: stopped before the table's head
+};
+
+void PrintTo(const CannotRun& c, std::ostream* os) { *os << c.name; }
+
+const CannotRun kCannotRun[] = {
+    {"Absent", "{dir}/absent", "No such file or directory", true},
+    {"InAnAbsentFolder", "{dir}/absent/amihost", "No such file or directory", true},
+    {"NotExecutable", "{dir}/plain", "Permission denied", true},
+    {"AFolder", "{dir}", "Is a directory", true},
+    {"ADevice", "/dev/null", "not a regular file", true},
+    // Executable, but no program the system can start: only exec tells.
+    {"NotAProgram", "{dir}/garbage", "Exec format error", false},
+    {"ScriptWithoutItsInterpreter", "{dir}/orphan", "No such file or directory", false},
+};
+
+class RunsBenchCannotRun : public BenchRun, public ::testing::WithParamInterface<CannotRun> {};
+
+TEST_P(RunsBenchCannotRun, StopsWithOneLine)
+{
+    const CannotRun& c = GetParam();
+    Script("plain", "exit 0\n", 0644);
+    std::ofstream(m_dir / "garbage") << "not a program\n";
+    chmod((m_dir / "garbage").c_str(), 0755);
+    std::ofstream(m_dir / "orphan") << "#!" << (m_dir / "absent" / "sh").string() << "\n";
+    chmod((m_dir / "orphan").c_str(), 0755);
+    const std::string program = Fill(c.program, m_dir);
+    const Result r = Run(AMIHOST_RUNS_BENCH, {"--runs", "1", "--amihost", program});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "amihost_runs_bench: stopped: cannot run " + program + ": " + c.reason + "\n");
+    if (c.beforeTheRuns) {
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.out.find("run failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ns/sample\n") == std::string::npos, c.beforeTheRuns) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, RunsBenchCannotRun, ::testing::ValuesIn(kCannotRun),
+                         [](const ::testing::TestParamInfo<CannotRun>& i) { return i.param.name; });
+
 // A missing value gets the usage line the benchmark has always printed.
 TEST_F(BenchRun, RunsWithoutItsValueGetsTheUsageLine)
 {
@@ -416,6 +472,69 @@ TEST_F(BenchRun, ScaleCheckerThatCannotStartUnderTheCap)
     }
 }
 
+// The checker's runs start with SIGXFSZ as the benchmark was given it, though
+// the benchmark ignores it for its own writes: a stand-in that writes past a
+// limit of its own reports as the checker only when the signal killed that
+// write, and exits with 3 when the write failed and went on.
+struct GivenXfsz {
+    const char* name;
+    bool ignored; // the benchmark starts with SIGXFSZ ignored
+    int status;
+    const char* err;
+};
+
+void PrintTo(const GivenXfsz& c, std::ostream* os) { *os << c.name; }
+
+const GivenXfsz kGivenXfsz[] = {
+    {"Default", false, 0, ""},
+    {"Ignored", true, 2,
+     "ibis_scale_bench: stopped: '{checker}' is not the checker, or could not start: on pins at "
+     "N = 1 it exited with status 3 (the checker's are 0 and 1)\n"},
+};
+
+class ScaleBenchGivenXfsz : public BenchRun, public ::testing::WithParamInterface<GivenXfsz> {};
+
+TEST_P(ScaleBenchGivenXfsz, ReachesTheChecker)
+{
+    const GivenXfsz& c = GetParam();
+    const std::string checker = Script("checker", "ulimit -f 1 || exit 4\n"
+                                                  "head -c 100000 /dev/zero > big\n"
+                                                  "[ $? -gt 128 ] || exit 3\n" +
+                                                      std::string(kCleanReport));
+    m_ignoreXfsz = c.ignored;
+    const Result r = Run(IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2",
+                                            "--ibislint", checker});
+    EXPECT_EQ(r.status, c.status);
+    std::string err = c.err;
+    for (size_t at; (at = err.find("{checker}")) != std::string::npos;)
+        err.replace(at, 9, checker);
+    EXPECT_EQ(r.err, err);
+    EXPECT_TRUE(LeftNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dispositions, ScaleBenchGivenXfsz, ::testing::ValuesIn(kGivenXfsz),
+                         [](const ::testing::TestParamInfo<GivenXfsz>& i) { return i.param.name; });
+
+// Its files go and its folder is removed whatever the name of the folder
+// that holds them, a shell's quotes and expansions among its characters:
+// after a whole run and after a stop.
+TEST_F(BenchRun, ScaleLeavesNothingInAFolderOfAnyName)
+{
+    m_tmpdir = m_dir / "it's a \"$(touch made)\" `touch made` * ; '";
+    fs::create_directory(m_tmpdir);
+    const std::vector<std::string> args = {"--only", "pins", "--small", "3000", "--factor", "2"};
+    Result r = Run(IBIS_SCALE_BENCH, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::is_empty(m_tmpdir));
+    r = Run("sh", UnderFileSizeLimit(IBIS_SCALE_BENCH, args));
+    EXPECT_EQ(r.status, 2);
+    const std::string stop = "ibis_scale_bench: stopped: cannot write " + m_tmpdir.string() + "/";
+    EXPECT_EQ(r.err.compare(0, stop.size(), stop), 0) << r.err;
+    EXPECT_TRUE(fs::is_empty(m_tmpdir));
+    EXPECT_TRUE(fs::is_empty(m_dir / "work"));
+}
+
 // A checker named by a relative path runs although each run starts in the
 // folder of its file, and the benchmark names it as it was given.
 struct RelativeChecker {
@@ -466,8 +585,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, ScaleBenchRelativeChecker, ::testing::ValuesIn(k
 // line naming the file and the system's reason, before the checker is run on
 // what was written.  The full disk is a 32 KB file system made for the test
 // where the machine lets a test make one (a tmpfs in a namespace of its
-// own), and always a limit of 32 KB on the size of the files the benchmark
-// writes.
+// own), and always a limit on the size of the files the benchmark writes,
+// set by a shell's ulimit with SIGXFSZ at its default, as a user's shell
+// leaves it.
 struct FullDisk {
     const char* name;
     bool keep; // the files go to --keep DIR on the full disk, else TMPDIR is on it
@@ -480,8 +600,9 @@ const FullDisk kFullDisks[] = {{"Keep", true}, {"Tmpdir", false}};
 class ScaleBenchFullDisk : public BenchRun, public ::testing::WithParamInterface<FullDisk> {
 protected:
     // Runs the benchmark on pins of 3,000 rows (some 130 KB) with the files
-    // on the full disk, full; through a tmpfs when mounted, and then writes
-    // what the disk holds afterwards to listing.txt.
+    // on the full disk, full; through a tmpfs when mounted, else under a
+    // file size limit, and then writes what the disk holds afterwards to
+    // listing.txt.
     Result RunOnFullDisk(const fs::path& disk, bool tmpfs)
     {
         std::vector<std::string> args = {"--only", "pins", "--small", "3000", "--factor", "2"};
@@ -491,7 +612,7 @@ protected:
             m_tmpdir = disk;
         const std::string listing = (m_dir / "listing.txt").string();
         if (!tmpfs) {
-            const Result r = Run(IBIS_SCALE_BENCH, args);
+            const Result r = Run("sh", UnderFileSizeLimit(IBIS_SCALE_BENCH, args));
             std::vector<std::string> names;
             for (const auto& e : fs::recursive_directory_iterator(disk))
                 names.push_back(fs::relative(e.path(), disk).string());
@@ -544,9 +665,7 @@ TEST_P(ScaleBenchFullDisk, StopsWithOneLine)
     // A limit on the size of each file written.
     const fs::path limited = m_dir / "limited";
     fs::create_directory(limited);
-    m_fileSizeLimit = 32 * 1024;
     Expect(RunOnFullDisk(limited, false), limited, "File too large");
-    m_fileSizeLimit = 0;
 
     // A full file system, where one can be made.
     const fs::path disk = m_dir / "disk";

@@ -2696,6 +2696,15 @@ static_assert(!OutputOutgrows(1328771, 16609640, 10), "N log N");
 static_assert(!OutputOutgrows(150, 150, 10), "constant");
 static_assert(!OutputOutgrows(0, 300, 10), "a few new lines");
 
+// Why the table cannot be written whole to standard output (a full disk, a
+// file size limit), or "" when it can: a table cut short is no result.
+std::string StdoutFault()
+{
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout)) return "";
+    return std::string("cannot write the standard output: ") + strerror(errno != 0 ? errno : EIO);
+}
+
 void Usage(FILE* f)
 {
     fprintf(f,
@@ -2973,7 +2982,8 @@ int main(int argc, char** argv)
             for (const auto& kv : a.codes) text += Fmt(" %s:%ld", kv.first.c_str(), kv.second);
             printf("      codes at N=%ld:%s\n", o.small, text.c_str());
         }
-        fflush(stdout);
+        stopped = StdoutFault();
+        if (!stopped.empty()) break;
     }
     if (!stopped.empty()) {
         fflush(stdout);
@@ -2996,5 +3006,10 @@ int main(int argc, char** argv)
         printf("files kept in %s\n", root.c_str());
     else
         rmdir(root.c_str());
+    const std::string fault = StdoutFault();
+    if (!fault.empty()) {
+        fprintf(stderr, "%s: stopped: %s\n", kProgram, fault.c_str());
+        return 2;
+    }
     return 0;
 }

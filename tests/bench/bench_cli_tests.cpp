@@ -49,11 +49,13 @@ protected:
     // It starts in m_cwd (the work folder unless set) with TMPDIR m_tmpdir
     // (the tmp folder unless set), and SIGXFSZ as a shell leaves it: at its
     // default, which kills a process that writes past a file size limit,
-    // unless m_ignoreXfsz.
+    // unless m_ignoreXfsz. Its standard output goes to m_out when set (and
+    // is not read back).
     Result Run(const std::string& program, const std::vector<std::string>& args)
     {
         signal(SIGXFSZ, SIG_DFL);
-        const fs::path out = m_dir / "stdout.txt", err = m_dir / "stderr.txt";
+        const fs::path out = m_out.empty() ? m_dir / "stdout.txt" : m_out;
+        const fs::path err = m_dir / "stderr.txt";
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -77,7 +79,7 @@ protected:
         if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
             return r;
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = ReadFile(out);
+        r.out = m_out.empty() ? ReadFile(out) : "";
         r.err = ReadFile(err);
         return r;
     }
@@ -98,18 +100,18 @@ protected:
     }
 
     fs::path m_dir;
-    fs::path m_cwd, m_tmpdir;
+    fs::path m_cwd, m_tmpdir, m_out;
     bool m_ignoreXfsz = false;
 };
 
-// The arguments that run program under a file size limit set as a user sets
-// it, by a shell's ulimit -f (20 blocks: 10 or 20 KB, whichever the shell's
-// block), with the shell's signal dispositions.
+// The arguments of sh that run program under a file size limit set as a
+// user sets it, by a shell's ulimit -f (blocks of 512 bytes or 1 KB,
+// whichever the shell's), with the shell's signal dispositions.
 std::vector<std::string> UnderFileSizeLimit(const std::string& program,
-                                            const std::vector<std::string>& args)
+                                            const std::vector<std::string>& args, int blocks = 20)
 {
-    std::vector<std::string> all = {"-c", "ulimit -f 20 || exit 125\nexec \"$0\" \"$@\"\n",
-                                    program};
+    std::vector<std::string> all = {
+        "-c", "ulimit -f " + std::to_string(blocks) + " || exit 125\nexec \"$0\" \"$@\"\n", program};
     all.insert(all.end(), args.begin(), args.end());
     return all;
 }
@@ -534,6 +536,54 @@ TEST_F(BenchRun, ScaleLeavesNothingInAFolderOfAnyName)
     EXPECT_TRUE(fs::is_empty(m_tmpdir));
     EXPECT_TRUE(fs::is_empty(m_dir / "work"));
 }
+
+// A table that cannot be written whole to standard output is no result: it
+// stops the benchmark with one line and status 2, its folder removed. The
+// files of these constructs at 1 and 2 items are below 1 KB and the table of
+// them, with what the checker said, above 2 KB, so that only the output
+// meets a limit of 2 blocks, of 512 bytes or of 1 KB.
+struct OutputFault {
+    const char* name;
+    bool limit;       // under a file size limit of 2 blocks, else to /dev/full
+    const char* reason;
+};
+
+void PrintTo(const OutputFault& c, std::ostream* os) { *os << c.name; }
+
+const OutputFault kOutputFaults[] = {
+    {"FileSizeLimit", true, "File too large"},
+    {"FullDevice", false, "No space left on device"},
+};
+
+class ScaleBenchOutputFault : public BenchRun, public ::testing::WithParamInterface<OutputFault> {};
+
+TEST_P(ScaleBenchOutputFault, StopsWithOneLine)
+{
+    const OutputFault& c = GetParam();
+    const std::vector<std::string> args = {
+        "--only", "pins,pins_dup,pins_undef_model,pins_undef_many,pins_selector,pins_models,pins_supply",
+        "--small", "1", "--factor", "2", "--show", "20"};
+    Result r;
+    if (c.limit) {
+        r = Run("sh", UnderFileSizeLimit(IBIS_SCALE_BENCH, args, 2));
+        EXPECT_GE(r.out.size(), 1024u);
+        EXPECT_LE(r.out.size(), 2048u);
+    } else {
+        if (access("/dev/full", W_OK) != 0)
+            GTEST_SKIP() << "no /dev/full here";
+        m_out = "/dev/full";
+        r = Run(IBIS_SCALE_BENCH, args);
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("ibis_scale_bench: stopped: cannot write the standard output: ") +
+                         c.reason + "\n");
+    EXPECT_TRUE(LeftNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ScaleBenchOutputFault, ::testing::ValuesIn(kOutputFaults),
+                         [](const ::testing::TestParamInfo<OutputFault>& i) {
+                             return i.param.name;
+                         });
 
 // A checker named by a relative path runs although each run starts in the
 // folder of its file, and the benchmark names it as it was given.

@@ -39,7 +39,8 @@
 // 1, or an output without the totals); a checker killed by a signal that
 // also cannot check a file of one pin under the --memcap but can without it
 // (a cap too small to load it); a file or folder that cannot be written
-// whole (a full disk); a --keep that is not a folder.
+// whole (a full disk, a file size limit), or the table on standard output;
+// a --keep that is not a folder.
 //
 //   ibis_scale_bench [--small N] [--factor F] [--only NAME[,NAME...]]
 //                    [--family NAME] [--timeout S] [--slow S] [--memcap MB]

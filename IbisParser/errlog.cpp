@@ -10,8 +10,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 #define CMN_MODULE_PATH "IbisParser/errlog"
 
 extern "C" {
@@ -1292,9 +1290,23 @@ void s_Print(int severity, int numbered, int code, const char* text)
                      : snprintf(head, sizeof head, "%s", form.sWord);
     if (form.bLine)
         n += snprintf(head + n, sizeof head - (size_t)n, " (line %*lu)", 4, PARSE_GetLineNum());
-    std::string line(head, (size_t)n);
-    line.append(sep).append(text).append("\n");
-    s_Write(line.data(), line.size());
+    /* Laid out on the stack, never on the heap: the message that says memory
+     * ran out must still print.  One write per line keeps a line whole where
+     * several threads share the stream. */
+    const size_t sepLen = strlen(sep), textLen = (size_t)len;
+    char line[sizeof head + 8 + ERRLOG_MESSAGE_SIZE];
+    if ((size_t)n + sepLen + textLen + 1 <= sizeof line) {
+        memcpy(line, head, (size_t)n);
+        memcpy(line + n, sep, sepLen);
+        memcpy(line + n + sepLen, text, textLen);
+        line[(size_t)n + sepLen + textLen] = '\n';
+        s_Write(line, (size_t)n + sepLen + textLen + 1);
+        return;
+    }
+    s_Write(head, (size_t)n);
+    s_Write(sep, sepLen);
+    s_Write(text, textLen);
+    s_Write("\n", 1);
 }
 
 /* The C libraries print a NaN whose sign bit is set differently ("-nan" or

@@ -2,11 +2,14 @@
 // (.ami) files.  One read-and-check pass per file named on the command line;
 // the exit status is 1 when any file failed (it could not be read, its pass
 // reported a bug or an error, or it is none of the four kinds), 2 for a usage
-// error or a report that could not be written to standard output, else 0.
+// error, a report that could not be written to standard output, or a run
+// stopped because memory ran out outside the reader's own allocations, else 0.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+
+#include <new>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -110,7 +113,7 @@ static int s_Help()
     return s_Finish(0);
 }
 
-int main(int argc, char** argv)
+static int s_Main(int argc, char** argv)
 {
     cli::StartReport();
 #ifdef _WIN32
@@ -164,4 +167,18 @@ int main(int argc, char** argv)
         if (!s_Check(argv[i], type)) failed = 1;
     }
     return s_Finish(failed ? 1 : 0);
+}
+
+// The reader reports the allocations it makes itself and goes on; memory that
+// runs out anywhere else (a container, a stream) ends the run here, the report
+// so far written, with one line and the status of a run that gave no verdict.
+int main(int argc, char** argv)
+{
+    try {
+        return s_Main(argc, argv);
+    } catch (const std::bad_alloc&) {
+        cli::FlushReport();
+        fputs("ibislint: out of memory\n", stderr);
+        return 2;
+    }
 }

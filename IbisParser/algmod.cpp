@@ -301,21 +301,27 @@ static PTREE s_AmiTest(void);
 
 namespace {
 
-// The most text of one parameter file's read and check that is kept for
-// the entries naming the file again.  A file that prints more is read and
-// checked again for each of them, so that the checker's memory does not grow
-// with the count of a file's messages.
+// The most text of one parameter file's read and check that is kept in
+// memory for the entries naming the file again; more goes to a temporary
+// file.  Where no temporary file can be had, each of them reads and checks
+// the file again, so that the checker's memory does not grow with the count
+// of a file's messages.
 const size_t kReplayTextMost = (size_t)1 << 20;
 
 struct FreeText {
     void operator()(char* text) const { free(text); }
+};
+struct CloseFile {
+    void operator()(FILE* file) const { fclose(file); }
 };
 
 // What one read and check of a parameter file left: its tree, what it
 // printed to the log and counted, and where the reader stood after it.
 struct AmiRead {
     ALGMOD_TreeShare* share = nullptr;   // one reference is this record's
-    std::unique_ptr<char, FreeText> output;  // everything printed, or null: read again
+    std::unique_ptr<char, FreeText> output;     // everything printed, in memory
+    std::unique_ptr<FILE, CloseFile> spilled;   // or in a temporary file; neither: read again
+    std::vector<AlgorithmicModelEntry*> holders;  // given share when the pass ends
     unsigned long bugs = 0, errors = 0, warns = 0, cautions = 0;
     unsigned long lineNum = 0;
     std::string fileName;
@@ -328,13 +334,21 @@ struct AmiRead {
 // looked for once and each parameter file read and checked once, however
 // many entries name it.  An entry after the first gets the same output
 // again, the same counts and the same reader position, as if it had read
-// the file itself.
+// the file itself.  Every entry naming a file holds the one tree that the
+// pass keeps of it, handed out when the pass ends.
 class FilePass {
 public:
     ~FilePass()
     {
-        for (auto& f : reads_) s_Drop(f.second.share);
+        for (auto& f : reads_) {
+            for (AlgorithmicModelEntry* e : f.second.holders) s_Hold(e, f.second.share);
+            s_Drop(f.second.share);
+        }
     }
+
+    // Counts, before the checks, one entry that will name the file at path,
+    // so that its output is kept only while entries naming it are to come.
+    void WillName(const char* path) { left_[path]++; }
 
     int Exists(const char* path)
     {
@@ -349,23 +363,34 @@ public:
     // its first read gave.
     void Check(AlgorithmicModelEntry* e, const char* path, const char* dir)
     {
+        // A tree of an earlier pass goes now, not when this pass ends.
+        s_Release(e);
+        auto counted = left_.find(path);
+        CMN_ASSERT(counted != left_.end() && counted->second > 0);
+        const bool more = --counted->second > 0;
         auto found = reads_.find(path);
-        if (found != reads_.end() && found->second.output != nullptr) {
-            s_Replay(found->second, path, dir);
-            s_Hold(e, found->second.share);
+        if (found == reads_.end()) {
+            AmiRead& read = reads_[path];
+            read.share = s_NewShare(s_ReadAndCheck(path, dir, more, &read));
+            read.holders.push_back(e);
             return;
         }
-        AmiRead read;
-        PTREE tree = s_ReadAndCheck(path, dir, found == reads_.end(), &read);
-        if (found != reads_.end()) {
-            // Read again (nothing to replay): the tree already kept stands.
-            FreeParsedTree(&tree);
-            s_Hold(e, found->second.share);
-            return;
+        AmiRead& read = found->second;
+        if (read.output != nullptr || read.spilled != nullptr) {
+            s_Replay(read, path, dir);
+        } else {
+            // Nothing kept: the file is read again, its earlier tree freed
+            // first, so that no two trees of it are held at once.
+            s_Drop(read.share);
+            read.share = nullptr;
+            AmiRead again;
+            read.share = s_NewShare(s_ReadAndCheck(path, dir, false, &again));
         }
-        read.share = s_NewShare(tree);
-        s_Hold(e, read.share);
-        reads_.emplace(path, std::move(read));
+        read.holders.push_back(e);
+        if (!more) {
+            read.output.reset();
+            read.spilled.reset();
+        }
     }
 
 private:
@@ -384,14 +409,14 @@ private:
     }
 
     // The read and the check; with keep, a copy of what they printed is
-    // kept for the entries that name the file again (when it is longer than
-    // kReplayTextMost or there is no room for it, each of them reads the
-    // file again).
+    // kept for the entries that name the file again (in memory up to
+    // kReplayTextMost, past it in a temporary file; where there is no room
+    // for it, each of them reads the file again).
     static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, AmiRead* out)
     {
         unsigned long bugs = gulBug_cnt, errors = gulError_cnt, warns = gulWarn_cnt,
                       cautions = gulCaution_cnt;
-        if (keep) ERRLOG_BeginCapture(kReplayTextMost);
+        if (keep) ERRLOG_BeginSpill(kReplayTextMost);
         // The read takes the directory of the path it opens; every later
         // model, and the checks after this one, look beside the .ibs file
         // again.
@@ -404,7 +429,11 @@ private:
             free(gsBuffer);
             gsBuffer = nullptr;
         }
-        if (keep) out->output.reset(ERRLOG_EndCapture());
+        if (keep) {
+            FILE* spilled = nullptr;
+            out->output.reset(ERRLOG_EndSpill(&spilled));
+            out->spilled.reset(spilled);
+        }
         out->bugs = gulBug_cnt - bugs;
         out->errors = gulError_cnt - errors;
         out->warns = gulWarn_cnt - warns;
@@ -419,14 +448,20 @@ private:
 
     // What a read of the file prints and leaves, without reading it: the
     // reader's banner, the kept log text, the counts, and the reader's state.
-    static void s_Replay(const AmiRead& r, const char* path, const char* dir)
+    static void s_Replay(AmiRead& r, const char* path, const char* dir)
     {
         PARSE_Banner(5, path);
         if (gsBuffer != nullptr) {
             free(gsBuffer);
             gsBuffer = nullptr;
         }
-        ERRLOG_PrintText(r.output.get());
+        if (r.output != nullptr) {
+            ERRLOG_PrintText(r.output.get());
+        } else if (!ERRLOG_PrintFile(r.spilled.get())) {
+            // The temporary file failed part way (its disk): the counts
+            // still make the verdict, and later entries read the file again.
+            r.spilled.reset();
+        }
         gulBug_cnt += r.bugs;
         gulError_cnt += r.errors;
         gulWarn_cnt += r.warns;
@@ -439,10 +474,19 @@ private:
     }
 
     std::unordered_map<std::string, int> exists_;
+    std::unordered_map<std::string, size_t> left_;   // entries yet to name each file
     std::unordered_map<std::string, AmiRead> reads_;
 };
 
 }  // namespace
+
+// The parameter file that entry e names, joined to dir into path (of
+// ALGMOD_PATH_ROOM bytes), when it has a name with an extension that fits.
+static int s_AmiPath(const AlgorithmicModelEntry* e, const char* dir, char* path)
+{
+    return e->amiFile[0] != '\0' && strchr(e->amiFile, '.') != nullptr
+           && CMN_JoinDir(dir, e->amiFile, path, ALGMOD_PATH_ROOM);
+}
 
 static void s_TestEntry(AlgorithmicModelEntry* e, const char* dir, const char* model, FilePass* pass)
 {
@@ -454,7 +498,7 @@ static void s_TestEntry(AlgorithmicModelEntry* e, const char* dir, const char* m
         ERRLOG_ErrorNew(MSG_AMI_EXTENSION, e->amiFile, model);
         return;
     }
-    if (!(CMN_JoinDir(dir, e->amiFile, path, sizeof path) && pass->Exists(path))) {
+    if (!(s_AmiPath(e, dir, path) && pass->Exists(path))) {
         ERRLOG_ErrorNew(MSG_NO_AMI_FILE, e->amiFile, model);
         return;
     }
@@ -467,6 +511,12 @@ void ALGMOD_Test(ModelRecord* models)
     char dir[1025];
     CMN_GetIbsPath(dir);
     FilePass pass;
+    char path[ALGMOD_PATH_ROOM];
+    for (ModelRecord* m = models; m != nullptr; m = s_view.Next(m)) {
+        AlgorithmicModelEntry** head = s_view.List(m);
+        for (AlgorithmicModelEntry* e = head != nullptr ? *head : nullptr; e != nullptr; e = e->next)
+            if (s_AmiPath(e, dir, path)) pass.WillName(path);
+    }
     for (ModelRecord* m = models; m != nullptr; m = s_view.Next(m)) {
         AlgorithmicModelEntry** head = s_view.List(m);
         if (head == nullptr) continue;

@@ -51,7 +51,9 @@ void ALGMOD_Fini(AlgorithmicModelEntry** head);
 void ALGMOD_Free(AlgorithmicModelEntry** head);
 // The file checks of every model in the list that has an [Algorithmic Model].
 // A parameter file named by several entries is read and checked once; each
-// later entry gives the same messages again and holds the same tree.
+// later entry gives the same messages again and holds the same tree.  Only
+// where its messages pass 1 MB and no temporary file can hold them is it
+// read again for each, one tree held at a time.
 void ALGMOD_Test(ModelRecord* models);
 
 // What ALGMOD_Test reads of a model: the model module supplies it, the only

@@ -1228,28 +1228,55 @@ void s_Count(int severity)
 /* The copy of what the log prints, while one is being kept: one block that
  * the caller of ERRLOG_EndCapture takes over as it is, never copied.  Past
  * its limit, or without memory, the copy is given up at once and the log
- * goes on printing. */
+ * goes on printing; a spilling copy moves to a temporary file there and
+ * goes on in it, and is given up only when the file cannot be made or
+ * written. */
 struct Capture {
     int active;
     int lost;
     char* text;
     size_t size, room, most;
+    int spill;
+    FILE* file;
 };
-Capture s_capture = {0, 0, NULL, 0, 0, 0};
+Capture s_capture = {0, 0, NULL, 0, 0, 0, 0, NULL};
 
 void s_DropCapture(void)
 {
     free(s_capture.text);
     s_capture.text = NULL;
     s_capture.size = s_capture.room = 0;
+    if (s_capture.file != NULL) fclose(s_capture.file);
+    s_capture.file = NULL;
     s_capture.lost = 1;
+}
+
+/* Moves the copy kept so far into a new temporary file. */
+int s_SpillToFile(void)
+{
+    FILE* file = tmpfile();
+    if (file == NULL) return 0;
+    if (s_capture.size > 0 && fwrite(s_capture.text, 1, s_capture.size, file) != s_capture.size) {
+        fclose(file);
+        return 0;
+    }
+    free(s_capture.text);
+    s_capture.text = NULL;
+    s_capture.size = s_capture.room = 0;
+    s_capture.file = file;
+    return 1;
 }
 
 void s_Keep(const char* text, size_t n)
 {
     if (!s_capture.active || s_capture.lost) return;
-    if (n > s_capture.most - s_capture.size) {
+    if (s_capture.file == NULL && n > s_capture.most - s_capture.size
+        && !(s_capture.spill && s_SpillToFile())) {
         s_DropCapture();
+        return;
+    }
+    if (s_capture.file != NULL) {
+        if (fwrite(text, 1, n, s_capture.file) != n) s_DropCapture();
         return;
     }
     size_t need = s_capture.size + n + 1;
@@ -1546,25 +1573,51 @@ void ERRLOG_TotalsOf(unsigned long bugs, unsigned long errors, unsigned long war
 
 void ERRLOG_BeginCapture(size_t most)
 {
-    free(s_capture.text);
+    s_DropCapture();
     s_capture.active = 1;
     s_capture.lost = 0;
-    s_capture.text = NULL;
-    s_capture.size = s_capture.room = 0;
+    s_capture.spill = 0;
     s_capture.most = most < (size_t)-1 / 2 ? most : (size_t)-1 / 2;
+}
+
+void ERRLOG_BeginSpill(size_t most)
+{
+    ERRLOG_BeginCapture(most);
+    s_capture.spill = 1;
+}
+
+char* ERRLOG_EndSpill(FILE** file)
+{
+    CMN_ASSERT(file != NULL);
+    *file = NULL;
+    if (!s_capture.lost && s_capture.file != NULL) {
+        /* Whatever the file cannot hold is a copy given up. */
+        if (fflush(s_capture.file) == 0 && !ferror(s_capture.file)) {
+            rewind(s_capture.file);
+            *file = s_capture.file;
+        } else {
+            fclose(s_capture.file);
+        }
+        s_capture.file = NULL;
+    }
+    char* text = s_capture.lost || *file != NULL ? NULL : s_capture.text;
+    if (text == NULL && !s_capture.lost && *file == NULL) {
+        text = (char*)malloc(1);
+        if (text != NULL) text[0] = '\0';
+    }
+    if (text != NULL) s_capture.text = NULL;
+    s_DropCapture();
+    s_capture.active = 0;
+    s_capture.lost = 0;
+    s_capture.spill = 0;
+    return text;
 }
 
 char* ERRLOG_EndCapture(void)
 {
-    char* text = s_capture.lost ? NULL : s_capture.text;
-    if (text == NULL && !s_capture.lost) {
-        text = (char*)malloc(1);
-        if (text != NULL) text[0] = '\0';
-    }
-    s_capture.active = 0;
-    s_capture.lost = 0;
-    s_capture.text = NULL;
-    s_capture.size = s_capture.room = 0;
+    FILE* file = NULL;
+    char* text = ERRLOG_EndSpill(&file);
+    if (file != NULL) fclose(file);
     return text;
 }
 
@@ -1572,6 +1625,16 @@ void ERRLOG_PrintText(const char* text)
 {
     CMN_ASSERT(text != NULL);
     s_Write(text, strlen(text));
+}
+
+int ERRLOG_PrintFile(FILE* file)
+{
+    CMN_ASSERT(file != NULL);
+    rewind(file);
+    char block[32768];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0) s_Write(block, n);
+    return !ferror(file);
 }
 
 void ERRLOG_Totals(void)

@@ -98,8 +98,18 @@ void ERRLOG_TotalsOf(unsigned long bugs, unsigned long errors, unsigned long war
  * than that or could not be kept. */
 void ERRLOG_BeginCapture(size_t most);
 char* ERRLOG_EndCapture(void);
+/* The same, but a copy that grows past `most` bytes goes on in an unnamed
+ * temporary file (tmpfile) instead of being given up.  ERRLOG_EndSpill gives
+ * the text when it stayed in memory; otherwise null, and *file the
+ * temporary file with the whole copy (closed by the caller), or null when
+ * none could be made or written. */
+void ERRLOG_BeginSpill(size_t most);
+char* ERRLOG_EndSpill(FILE** file);
 /* Prints text, already laid out, where the log prints. */
 void ERRLOG_PrintText(const char* text);
+/* Prints all of a file, already laid out, where the log prints: 1 when it
+ * was read to its end, 0 when a read failed part way. */
+int ERRLOG_PrintFile(FILE* file);
 
 /* Row index of code in errorLogTable, or -1. */
 int BSearchErrorLogTable(int code);

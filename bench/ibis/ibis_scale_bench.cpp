@@ -8,7 +8,9 @@
 // It reads the child's standard output and counts its lines, times the run by
 // the wall clock and takes the peak memory from wait4 (ru_maxrss).  One row
 // per construct gives both sizes, the growth of each figure and flags:
-//   T  time grows more than 2.5 x the growth of the input
+//   T  time grows more than 2.5 x the growth of the input, or of the output
+//      where that grows more: the output is written, so time linear in it is
+//      linear (many entries naming one parameter file of many messages)
 //   S  the large size takes more than --slow seconds (default 5)
 //   M  peak memory above 64 MB + 24 bytes per byte of input, where the
 //      bytes of a file that the checker only looks into (a .pkg beside the
@@ -1640,6 +1642,52 @@ void G_algmod_ami_nul(Ctx& c, long n)
       "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))))\n");
 }
 
+// A parameter file's Reserved_Parameters of the two it must have and n
+// unknown ones, one line each: every unknown one prints "E4624 - Unknown
+// parameter NAME found as a child of Reserved_Parameters" and a newline, 67
+// bytes and its name.  The first few names are one character shorter.
+void UnknownReservedAmi(W& a, long n, long shorter, const char* leaves)
+{
+    a("(unknown\n (Reserved_Parameters\n"
+      "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+      "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))\n");
+    for (long i = 0; i < n; i++) a("  (%c%0*ld %s)\n", i < shorter ? 's' : 'r', i < shorter ? 5 : 6, i, leaves);
+    a("))\n");
+}
+void AlgmodNaming(Ctx& c, const char* ibs, long entries, const char* ami)
+{
+    W w(c, ibs);
+    Header(w);
+    ComponentOfPins(w, "chip", 1, "in");
+    Model(w, "in", IN);
+    w("[Algorithmic Model]\n");
+    for (long i = 0; i < entries; i++) w("Executable L%ld_gcc_64 x.so %s\n", i, ami);
+    w("[End Algorithmic Model]\n");
+    End(w);
+    CodeFile(c, "x.so");
+}
+void G_algmod_past_cap(Ctx& c, long n)
+{
+    // N/1000 entries (at least one) naming one .ami whose messages come to
+    // 1 MB and a byte, one more than is kept in memory for the later
+    // entries: 14,167 names of 7 characters and 3 of 6 print 14,170 x 74 - 3
+    // = 1,048,577 bytes.
+    AlgmodNaming(c, "algmod_cap.ibs", std::max(1L, n / 1000), "cap.ami");
+    W a(c, "cap.ami");
+    UnknownReservedAmi(a, 14170, 3, "(Usage In)");
+}
+// One or two entries naming one .ami of N unknown reserved parameters, 52
+// bytes a line (5 MB at 100,000): the peak memory of the two against the
+// one.
+void G_algmod_unknown(Ctx& c, long n, long entries)
+{
+    AlgmodNaming(c, "algmod_unknown.ibs", entries, "unknown.ami");
+    W a(c, "unknown.ami");
+    UnknownReservedAmi(a, n, 0, "(Usage Info) (Type Float) (Default 1.5)");
+}
+void G_algmod_unknown_once(Ctx& c, long n) { G_algmod_unknown(c, n, 1); }
+void G_algmod_unknown_twice(Ctx& c, long n) { G_algmod_unknown(c, n, 2); }
+
 // .ami files read on their own.
 void G_ami_params(Ctx& c, long n)
 {
@@ -2344,6 +2392,9 @@ const Construct kConstructs[] = {
     {"algmod_one_ami", "algorithmic", G_algmod_one_ami, "N lines naming one 40 KB .ami"},
     {"algmod_models", "algorithmic", G_algmod_models, "N models, each its own .ami"},
     {"algmod_ami_nul", "algorithmic", G_algmod_ami_nul, "two lines naming one .ami of N x 8 NULs"},
+    {"algmod_past_cap", "algorithmic", G_algmod_past_cap, "N/1000 lines naming one .ami of 1 MB+1 B out"},
+    {"algmod_unknown_once", "algorithmic", G_algmod_unknown_once, "one line naming an .ami of N unknowns"},
+    {"algmod_unknown_twice", "algorithmic", G_algmod_unknown_twice, "two lines naming an .ami of N unknowns"},
     {"ami_params", ".ami", G_ami_params, ".ami of N parameters"},
     {"ami_deep", ".ami", G_ami_deep, ".ami nested N deep"},
     {"ami_list", ".ami", G_ami_list, "Format List of N values"},
@@ -2872,8 +2923,8 @@ int main(int argc, char** argv)
     long large = o.small * o.factor;
     printf("IBIS checker at scale: %s -n -c -q, one construct at a time, N = %ld and %ld items\n",
            o.ibislint.c_str(), o.small, large);
-    printf("time-out %.0f s; flags: T time growth > 2.5 x input growth, S over %.0f s,\n"
-           "M peak over 64 MB + 24 B per input byte (none for a file only looked into),\n"
+    printf("time-out %.0f s; flags: T time growth > 2.5 x input (or larger output) growth,\n"
+           "S over %.0f s, M peak over 64 MB + 24 B per input byte (none for a file only looked into),\n"
            "O output bytes grow > %.1f x (the factor^1.5:\n"
            "output per item up more than sqrt(factor) x; the small size's output counted as at\n"
            "least %.0f bytes), X timed out, K killed by a signal (crash or the %ld MB memory cap);\n"
@@ -2935,13 +2986,17 @@ int main(int argc, char** argv)
         const Run& a = s[0].run;
         const Run& b = s[1].run;
         double inGrowth = s[0].bytes > 0 ? (double)s[1].bytes / s[0].bytes : 0;
+        // Output growth counts for T only from a run that gave it whole.
+        double outGrowth = a.ran && b.ran && !a.timedOut && !b.timedOut && a.outBytes > 0
+                               ? (double)b.outBytes / a.outBytes
+                               : 0;
         std::string flags;
         bool timedOut = a.timedOut || b.timedOut;
         if (timedOut) flags += "X";
         if (a.signal != 0 || b.signal != 0) flags += "K";
         // Growth of time against a floor of 10 ms for the small size, below
         // which the start of the process is most of what is measured.
-        if (timedOut || (b.ran && b.seconds / std::max(a.seconds, 0.01) > 2.5 * inGrowth))
+        if (timedOut || (b.ran && b.seconds / std::max(a.seconds, 0.01) > 2.5 * std::max(inGrowth, outGrowth)))
             flags += "T";
         if (timedOut || (b.ran && b.seconds > o.slow)) flags += "S";
         bool mem = false;

@@ -22,6 +22,7 @@
 #include "cmn.h"
 #include "log_capture.h"
 #include "parse.h"
+#include "tmpfile_switch.h"
 
 namespace {
 
@@ -556,6 +557,89 @@ TEST_F(AlgmodFiles, EntriesNamingAFileOfManyMessagesGetThemAll)
         EXPECT_NE(c->next->tree, tree) << k;
         EXPECT_EQ(c->next->next->tree, tree) << k;
     }
+}
+
+// Past 1 MB the messages are kept in a temporary file and copied for each
+// later entry; where none can be made, or it takes no writes, each later
+// entry reads the file again.  The output, the counts, the shared tree and
+// the reader's place are the same every way; only a file named again and
+// past the limit asks for a temporary file, once.
+struct SpillCase {
+    const char* label;
+    TmpfileMode mode;
+    size_t nuls;
+    int tmpfiles;   // calls of tmpfile()
+};
+
+TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
+{
+    const SpillCase cases[] = {
+        {"at the limit", TmpfileMode::Make, 13107, 0},
+        {"one message past", TmpfileMode::Make, 13108, 1},
+        {"far past", TmpfileMode::Make, 30000, 1},
+        {"at the limit, none to be had", TmpfileMode::Refuse, 13107, 0},
+        {"one message past, none to be had", TmpfileMode::Refuse, 13108, 1},
+        {"far past, none to be had", TmpfileMode::Refuse, 30000, 1},
+        {"one message past, unwritable", TmpfileMode::Unwritable, 13108, 1},
+        {"far past, unwritable", TmpfileMode::Unwritable, 30000, 1},
+    };
+    Write("code.so", "x");
+    Write("Faulty.ami", FaultyAmi());
+    const std::string kw = "[Algorithmic Model]";
+    const std::string dir = dir_ + "/";
+    for (const SpillCase& c : cases) {
+        Write("nul.ami", NulAmi(c.nuls));
+        FreeModels();
+        // Newest first: nul.ami, Faulty.ami, nul.ami, then the second
+        // model's nul.ami twice.
+        FakeModel* first = Model("first", {kw, "Executable A_gcc_64 code.so nul.ami",
+                                           "Executable B_gcc_64 code.so Faulty.ami",
+                                           "Executable C_gcc_64 code.so nul.ami"});
+        FakeModel* second = Model("second", {kw, "Executable Linux_gcc_64 code.so nul.ami",
+                                             "Executable Linux_gcc_32 code.so nul.ami"});
+        CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+        unsigned long errors = gulError_cnt, warns = gulWarn_cnt;
+        LogCapture log;
+        SetTmpfileMode(c.mode);
+        ALGMOD_Test(List());
+        const int calls = TmpfileCalls();
+        SetTmpfileMode(TmpfileMode::Make);
+        // 80 bytes a NUL: 13,107 of them print 1,048,560 bytes, within 1 MB.
+        std::string nuls;
+        for (size_t i = 0; i < c.nuls; i++) nuls += kNulMessage;
+        const std::string out = log.Take();
+        EXPECT_EQ(out.size(), 4 * 80 * c.nuls + strlen(kFaultyMessages)) << c.label;
+        EXPECT_TRUE(out == nuls + kFaultyMessages + nuls + nuls + nuls) << c.label;
+        EXPECT_EQ(gulError_cnt - errors, 4 * c.nuls + 3) << c.label;
+        EXPECT_EQ(gulWarn_cnt - warns, 2u) << c.label;
+        EXPECT_EQ(calls, c.tmpfiles) << c.label;
+        EXPECT_EQ(PARSE_GetLineNum(), 5u) << c.label;
+        char name[1025];
+        EXPECT_STREQ(PARSE_GetFileName(name), "nul.ami") << c.label;
+        EXPECT_STREQ(gsFilePath_ibs, dir.c_str()) << c.label;
+        EXPECT_EQ(gsBuffer, nullptr) << c.label;
+
+        const PTREE tree = (*second->list)->tree;
+        ASSERT_NE(tree, nullptr) << c.label;
+        EXPECT_EQ((*second->list)->next->tree, tree) << c.label;
+        AlgorithmicModelEntry* e = *first->list;
+        ASSERT_TRUE(e != nullptr && e->next != nullptr && e->next->next != nullptr);
+        EXPECT_EQ(e->tree, tree) << c.label;
+        EXPECT_NE(e->next->tree, tree) << c.label;
+        EXPECT_NE(e->next->tree, nullptr) << c.label;
+        EXPECT_EQ(e->next->next->tree, tree) << c.label;
+    }
+    // A file that one entry names keeps nothing for later, however much it
+    // prints.
+    Write("nul.ami", NulAmi(30000));
+    FreeModels();
+    Model("only", {kw, "Executable A_gcc_64 code.so nul.ami"});
+    CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+    LogCapture log;
+    SetTmpfileMode(TmpfileMode::Make);
+    ALGMOD_Test(List());
+    EXPECT_EQ(TmpfileCalls(), 0);
+    EXPECT_EQ(log.Take().size(), 80u * 30000);
 }
 
 // The same through the checker, banners on: every entry's read of the file

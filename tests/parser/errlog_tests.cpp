@@ -1,6 +1,7 @@
 // The numbered message log: exact output in both styles, wrapping windows,
 // unknown codes, suppression, counters and the totals report.
 #include "log_capture.h"
+#include "tmpfile_switch.h"
 
 #include <cmath>
 #include <cstring>
@@ -447,4 +448,93 @@ TEST_F(Log, CaptureKeepsUpToItsLimitOrNothing)
         free(copy);
         EXPECT_EQ(Take(), "between\nagain\n") << c.label;
     }
+}
+
+// A spilling copy stays in memory up to its limit; past it the whole copy
+// goes on in a temporary file, which prints back exactly what the log
+// printed.  Without a temporary file, or with one that takes no writes,
+// the copy is given up.
+struct SpillCase {
+    const char* label;
+    size_t most;
+    std::vector<std::string> texts;
+    TmpfileMode mode;
+    enum { MEMORY, FILED, LOST } kept;
+};
+
+TEST_F(Log, SpillKeepsInMemoryThenInATemporaryFile)
+{
+    const std::string ten(10, 'a'), big(70000, 'b');
+    const std::vector<std::string> thousand(1000, ten);
+    const SpillCase cases[] = {
+        {"nothing printed", 0, {}, TmpfileMode::Make, SpillCase::MEMORY},
+        {"10 bytes, limit 10", 10, {ten}, TmpfileMode::Make, SpillCase::MEMORY},
+        {"10 bytes, limit 9", 9, {ten}, TmpfileMode::Make, SpillCase::FILED},
+        {"10 bytes, limit 0", 0, {ten}, TmpfileMode::Make, SpillCase::FILED},
+        {"two of 10 bytes, limit 19", 19, {ten, ten}, TmpfileMode::Make, SpillCase::FILED},
+        {"over, then one that would fit", 15, {ten + ten, "c"}, TmpfileMode::Make, SpillCase::FILED},
+        {"1000 of 10 bytes, limit 9999", 9999, thousand, TmpfileMode::Make, SpillCase::FILED},
+        {"70,000 bytes at once, limit 69,999", 69999, {big}, TmpfileMode::Make, SpillCase::FILED},
+        {"within, no file to be had", 10, {ten}, TmpfileMode::Refuse, SpillCase::MEMORY},
+        {"past, no file to be had", 19, {ten, ten}, TmpfileMode::Refuse, SpillCase::LOST},
+        {"past, a file that takes no writes", 19, {ten, ten}, TmpfileMode::Unwritable,
+         SpillCase::LOST},
+    };
+    for (const SpillCase& c : cases) {
+        std::string printed;
+        for (const std::string& t : c.texts) printed += t;
+        SetTmpfileMode(c.mode);
+        ERRLOG_BeginSpill(c.most);
+        for (const std::string& t : c.texts) ERRLOG_PrintText(t.c_str());
+        FILE* file = reinterpret_cast<FILE*>(1);
+        char* copy = ERRLOG_EndSpill(&file);
+        EXPECT_EQ(TmpfileCalls(), c.kept == SpillCase::MEMORY ? 0 : 1) << c.label;
+        SetTmpfileMode(TmpfileMode::Make);
+        EXPECT_EQ(Take(), printed) << c.label;
+        switch (c.kept) {
+        case SpillCase::MEMORY:
+            EXPECT_EQ(file, nullptr) << c.label;
+            ASSERT_NE(copy, nullptr) << c.label;
+            EXPECT_EQ(std::string(copy), printed) << c.label;
+            break;
+        case SpillCase::FILED:
+            EXPECT_EQ(copy, nullptr) << c.label;
+            ASSERT_NE(file, nullptr) << c.label;
+            // Twice: each print starts from the file's beginning.
+            for (int i = 0; i < 2; i++) {
+                EXPECT_EQ(ERRLOG_PrintFile(file), 1) << c.label;
+                EXPECT_EQ(Take(), printed) << c.label;
+            }
+            fclose(file);
+            break;
+        case SpillCase::LOST:
+            EXPECT_EQ(copy, nullptr) << c.label;
+            EXPECT_EQ(file, nullptr) << c.label;
+            break;
+        }
+        free(copy);
+        // The plain capture that follows keeps nothing of it.
+        ERRLOG_BeginCapture(5);
+        ERRLOG_PrintText("again\n");
+        copy = ERRLOG_EndCapture();
+        EXPECT_EQ(copy, nullptr) << c.label;
+        EXPECT_EQ(Take(), "again\n") << c.label;
+    }
+}
+
+// A whole file prints as it is; a stream that cannot be read prints nothing
+// and says so.
+TEST_F(Log, PrintFileReportsAFailedRead)
+{
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    fputs("kept\n", file);
+    EXPECT_EQ(ERRLOG_PrintFile(file), 1);
+    EXPECT_EQ(Take(), "kept\n");
+    FILE* writeOnly = fopen("/dev/null", "wb");
+    ASSERT_NE(writeOnly, nullptr);
+    EXPECT_EQ(ERRLOG_PrintFile(writeOnly), 0);
+    EXPECT_EQ(Take(), "");
+    fclose(writeOnly);
+    fclose(file);
 }

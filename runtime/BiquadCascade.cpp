@@ -1,12 +1,12 @@
 #include "BiquadCascade.h"
 
 #include "DFErrorHandler.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <cfloat>
 #include <cmath>
 #include <new>
-#include <sstream>
 
 namespace Quenrix {
 
@@ -26,7 +26,7 @@ bool BiquadCascade::Initialize()
 {
     m_iRunBiquads = 0;
     if (m_iNumCoefficients < 1 || m_iNumCoefficients % 6 != 0) {
-        std::ostringstream os;
+        MessageText os;
         os << "The number of parameter taps must not be zero "
            << "and must be a multiple of 6 taps. "
            << "There are currently " << NumberText(m_iNumCoefficients) << " taps.";
@@ -43,7 +43,7 @@ bool BiquadCascade::Initialize()
         double* c = m_Coefficients + 6 * i;
         const double a0 = c[3];
         if (!(std::fabs(a0) >= DBL_MIN)) {
-            std::ostringstream os;
+            MessageText os;
             os << "The D0 coefficient for biquad number " << NumberText(i + 1) << " cannot be zero. ";
             DFErrorHandler::PostError(this, os.str().c_str());
             return false;
@@ -71,7 +71,7 @@ bool BiquadCascade::Initialize()
 
     const size_t nOutputs = m_dOutput.GetSize();
     if (nOutputs > m_iNumBiquads) {
-        std::ostringstream os;
+        MessageText os;
         os << "The number of outputs must be less than or equal to the "
            << "number of biquads in the cascade.  Currently, there are " << NumberText(nOutputs)
            << " outputs and " << NumberText(m_iNumBiquads) << " biquads.";

@@ -1,14 +1,19 @@
 #include "DFErrorHandler.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace Quenrix {
 
 namespace {
-// A null text prints an empty line rather than handing null to the stream.
+// A null text prints an empty line. Through stdio rather than std::cerr:
+// <iostream> would start the C++ runtime's streams, and with them its locale,
+// when a model library is loaded.
 void Emit(const char* pText)
 {
-    std::cerr << (pText ? pText : "") << std::endl;
+    if (pText)
+        std::fputs(pText, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "LFSR.h"
 
 #include "DFErrorHandler.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <climits>
-#include <sstream>
 #include <string>
 
 namespace Quenrix {
@@ -162,7 +162,7 @@ bool LFSR::Initialize()
     int tapLength = 0;
     bool tapsRead = false;
     if (size_t bad = ReadBits(FeedbackTaps, tapMask, tapLength)) {
-        std::ostringstream os;
+        MessageText os;
         os << "FeedbackTaps specification error detected at element number " << NumberText(bad) << ".";
         DFErrorHandler::PostError(this, os.str().c_str());
         ok = false;
@@ -176,7 +176,7 @@ bool LFSR::Initialize()
     uint64_t stateMask = 0;
     int stateLength = 0;
     if (size_t bad = ReadBits(InitialState, stateMask, stateLength)) {
-        std::ostringstream os;
+        MessageText os;
         os << "InitialState specification error detected at element number " << NumberText(bad) << ".";
         DFErrorHandler::PostError(this, os.str().c_str());
         ok = false;
@@ -184,7 +184,7 @@ bool LFSR::Initialize()
         DFErrorHandler::PostError(this, "InitialState must have at least one non-zero element.");
         ok = false;
     } else if (tapsRead && stateLength > tapLength) {
-        std::ostringstream os;
+        MessageText os;
         os << "InitialState length (" << NumberText(stateLength) << ") must be "
            << "less than or equal to the LFSR length (" << NumberText(tapLength) << ").";
         DFErrorHandler::PostError(this, os.str().c_str());
@@ -210,7 +210,7 @@ bool LFSR::Initialize()
 
     const size_t nOutputs = output.GetSize();
     if (nOutputs > static_cast<size_t>(m_Register.length)) {
-        std::ostringstream os;
+        MessageText os;
         os << "The number of outputs must be less than or equal to the number of bits in the "
               "LFSR.  Currently, there are "
            << NumberText(nOutputs) << " outputs and " << NumberText(m_Register.length) << " bits.";

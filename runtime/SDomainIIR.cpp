@@ -1,12 +1,12 @@
 #include "SDomainIIR.h"
 
 #include "DFErrorHandler.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <cfloat>
 #include <cmath>
 #include <new>
-#include <sstream>
 
 namespace Quenrix {
 
@@ -132,7 +132,7 @@ bool SDomainIIR::Initialize()
         const double a0 = p[3];
         // A pole at s = 2/T has no causal realisation.
         if (!(std::fabs(a0) >= DBL_MIN)) {
-            std::ostringstream os;
+            MessageText os;
             os << "The D0 coefficient for biquad number " << NumberText(i + 1) << " cannot be zero. ";
             DFErrorHandler::PostError(this, os.str().c_str());
             return false;
@@ -158,7 +158,7 @@ bool SDomainIIR::Initialize()
         p[0] = 1.0;
     }
     if (G < 0.0 && S >= 2) {
-        std::ostringstream os;
+        MessageText os;
         os << "The overall gain of the filter (" << NumberText(G)
            << ") is negative and cannot be spread over " << NumberText(S) << " biquads.";
         DFErrorHandler::PostError(this, os.str().c_str());

@@ -1,10 +1,10 @@
 #include "Trig.h"
 
 #include "DFErrorHandler.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <cmath>
-#include <sstream>
 
 namespace Quenrix {
 
@@ -33,7 +33,7 @@ inline const char* Piece(const char* text) { return text; }
 template <class... Pieces>
 void Post(DFModel* pBlock, const Pieces&... pieces)
 {
-    std::ostringstream os;
+    MessageText os;
     (os << ... << Piece(pieces));
     DFErrorHandler::PostError(pBlock, os.str().c_str());
 }

@@ -1,6 +1,6 @@
 #include "Version.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace QuenrixCodeGen {
 
@@ -12,14 +12,25 @@ const char* const CompanyName = "$Id: Company Name       $";
 const char* const LegalCopyright = "$Id: Legal Copyright    $";
 
 #ifndef _WIN32
+namespace {
+// Through stdio rather than std::cout: <iostream> would start the C++
+// runtime's streams, and with them its locale, when the library is loaded.
+void Line(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+} // namespace
+
 void version()
 {
-    std::cout << FileDescription << std::endl;
-    std::cout << FileVersion << std::endl;
-    std::cout << ProductName << std::endl;
-    std::cout << ProductVersion << std::endl;
-    std::cout << CompanyName << std::endl;
-    std::cout << LegalCopyright << std::endl;
+    Line(FileDescription);
+    Line(FileVersion);
+    Line(ProductName);
+    Line(ProductVersion);
+    Line(CompanyName);
+    Line(LegalCopyright);
 }
 #endif
 

@@ -1,12 +1,12 @@
 #include "Veskaro.h"
 
 #include "AmiParamParser.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <sstream>
 #include <string>
 
 // The check for samples that are not finite relies on std::isfinite, which
@@ -110,7 +110,7 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
     usb3_rx& model = c->cMarlowindModel;
 
     if (!(sample_interval > 0.0) || !std::isfinite(sample_interval)) {
-        std::ostringstream s;
+        Quenrix::MessageText s;
         s << "The IBIS-AMI model, usb3_rx, needs a positive sample interval; AMI_Init was given "
           << Quenrix::NumberText(sample_interval) << ". ";
         c->sMessage += s.str();
@@ -118,7 +118,7 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
     }
     const double ratio = bit_time / sample_interval + 0.5;
     if (!(ratio >= 1.0) || !(ratio < 2147483648.0)) {
-        std::ostringstream s;
+        Quenrix::MessageText s;
         s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << Quenrix::NumberText(bit_time)
           << " with a sample interval of " << Quenrix::NumberText(sample_interval)
           << (ratio >= 1.0 ? ": that gives too many samples per bit. "
@@ -162,7 +162,7 @@ long InitContainer(AMIContainer* c, double sample_interval, double bit_time,
     } else if (!model.Initialize()) {
         c->sMessage += "Error occurred in usb3_rx::Initialize(). ";
     } else if (const char* part = NotFinitePart(model)) {
-        std::ostringstream s;
+        Quenrix::MessageText s;
         s << "The IBIS-AMI model, usb3_rx, cannot use a bit time of " << Quenrix::NumberText(bit_time)
           << " with a sample interval of " << Quenrix::NumberText(sample_interval)
           << ": at that time step " << part

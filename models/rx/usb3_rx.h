@@ -5,10 +5,9 @@
 #include "CircularBuffer.h"
 #include "DFModel.h"
 #include "Fork.h"
+#include "MessageText.h"
 #include "usb3_rx_afe_sd.h"
 #include "usb3_rx_cdr.h"
-
-#include <sstream>
 
 class usb3_rx : public Quenrix::DFModel {
 public:
@@ -27,7 +26,7 @@ public:
     double xboost;
 
     usb3_rx_afe_sd AFE;
-    std::ostringstream MsgStream;
+    Quenrix::MessageText MsgStream;
     usb3_rx_cdr CDR;
 
     Quenrix::Fork<Quenrix::CircularBuffer<double>> AFE_AFE_ctle_nl;

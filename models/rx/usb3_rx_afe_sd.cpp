@@ -212,7 +212,7 @@ bool usb3_rx_afe_sd::Setup()
     NL.coeff_tanh_alpha = RxNL_CTLE[0];
     NL.coeff_tanh_beta = RxNL_CTLE[1];
 
-    std::ostringstream info;
+    Quenrix::MessageText info;
     info << "USB3 Rx, Version: 20170113\n"
          << "Rx settings:  xrx_process = " << Quenrix::NumberText(xrx_process)
          << ", xboost = " << Quenrix::NumberText(xboost) << " :\n";

@@ -6,10 +6,9 @@
 #include "CircularBuffer.h"
 #include "DFModel.h"
 #include "Fork.h"
+#include "MessageText.h"
 #include "SDomainIIR.h"
 #include "ssp_afe_nonlinearity_tanh.h"
-
-#include <sstream>
 
 class usb3_rx_afe_sd : public Quenrix::DFModel {
 public:
@@ -22,7 +21,7 @@ public:
     int xrx_process;
     int xboost;
 
-    std::ostringstream MsgStream;
+    Quenrix::MessageText MsgStream;
 
     Quenrix::SDomainIIR CTLE;
     ssp_afe_nonlinearity_tanh NL;

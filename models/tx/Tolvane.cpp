@@ -4,6 +4,7 @@
 #include "AMIContainer.h"
 #include "AmiParamParser.h"
 #include "DFErrorHandler.h"
+#include "MessageText.h"
 #include "NumberText.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,7 +143,7 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             c.sMessage += "Error occurred in usb3_tx::Initialize(). ";
             ok = false;
         } else if (!m.S2.IsFinite()) {
-            std::ostringstream why;
+            Quenrix::MessageText why;
             why << "The IBIS-AMI model, usb3_tx, cannot use a bit time of "
                 << Quenrix::NumberText(bit_time) << " with a sample interval of "
                 << Quenrix::NumberText(sample_interval)
@@ -170,7 +170,7 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             ok = false;
         }
         if (bad_row < rows) {
-            std::ostringstream why;
+            Quenrix::MessageText why;
             why << "The IBIS-AMI model, usb3_tx, cannot shape the impulse matrix: the filtered "
                    "value in column "
                 << Quenrix::NumberText(j) << ", row " << Quenrix::NumberText(bad_row)
@@ -253,7 +253,7 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
             cells = (static_cast<size_t>(aggressors) + 1) * rows;
             const size_t k = FirstNonFinite(impulse_matrix, cells);
             if (k < cells) {
-                std::ostringstream why;
+                Quenrix::MessageText why;
                 why << "The IBIS-AMI model, usb3_tx, cannot start: impulse_matrix holds a value "
                        "that is not finite ("
                     << NonFiniteName(impulse_matrix[k]) << ") in column "

@@ -52,7 +52,7 @@ bool usb3_tx::RunEquations()
 bool usb3_tx::CheckDriverValues()
 {
     const long long legs = static_cast<long long>(xn_atten) + xn_switch;
-    std::ostringstream why;
+    Quenrix::MessageText why;
     if (legs <= 0)
         why << "\nxtx_process = " << Quenrix::NumberText(xtx_process) << " gives "
             << Quenrix::NumberText(legs) << " driver legs; the leg count must be positive.";
@@ -114,7 +114,7 @@ bool usb3_tx::Setup()
 
 std::string usb3_tx::SettingsText() const
 {
-    std::ostringstream s;
+    Quenrix::MessageText s;
     using Quenrix::NumberText;
     s << "\nUSB3 Tx, Version: 20170823\n"
       << "\nTx settings:  xtx_process = " << NumberText(xtx_process)

@@ -9,9 +9,9 @@
 #include "CircularBuffer.h"
 #include "DFModel.h"
 #include "Fork.h"
+#include "MessageText.h"
 #include "SDomainIIR.h"
 
-#include <sstream>
 #include <string>
 
 class usb3_tx : public Quenrix::DFModel {
@@ -50,7 +50,7 @@ public:
     double xn_deemph;
     double xtx_deemph_dB;
 
-    std::stringstream MsgStream;
+    Quenrix::MessageText MsgStream;
 
     double tap_main;
     double tap_post;

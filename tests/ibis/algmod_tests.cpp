@@ -999,6 +999,21 @@ Errors  : 13
 
 File Failed
 )"},
+    // Only the Default of Max_Init_Aggressors and Ignore_Bits is held to 64
+    // bits (2^63 - 1 passes, 2^63 gets its message); after a Format word an
+    // integer past 64 bits, or 2.5 for an Integer parameter, is a finite
+    // number and passes, 10^20 - 1, -2^63 - 1, 2^63 and 2^64 alike.
+    {"IntegersPastSixtyFourBits", "amiwide.ami", 1,
+     R"(
+Checking amiwide.ami for IBIS 5.0 Compatibility...
+
+E4627 - Illegal Default value 9223372036854775808 specified for Ignore_Bits
+E4630 - Parameter Default is mandatory for Ignore_Bits
+
+Errors  : 2
+
+File Failed
+)"},
     // The same values where the checker reads no number (a Model_Specific
     // parameter's Default, the values of a List) pass.
     {"NumbersNotRead", "-q aminotread.ami", 0,

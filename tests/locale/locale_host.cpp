@@ -3,7 +3,8 @@
 // model libraries, loaded with dlopen and looked up by name, and writes what
 // they gave: return codes, message texts, every number as the hex digits of
 // its bits (or, for the long receiver wave, a hash of them), the host's own
-// locale afterwards and how often the models' calls touched a locale.
+// locale afterwards and how often the models touched a locale, while being
+// loaded (the first line) and in their calls.
 //
 //   locale_host MODE TX_LIBRARY RX_LIBRARY
 //
@@ -362,8 +363,15 @@ int main(int argc, char** argv)
     }
     const std::string mode = argv[1];
     Library tx, rx;
-    if (!Open(argv[2], tx) || !Open(argv[3], rx) || !rx.getWave)
+    // Loading runs each library's start-up, its C++ runtime's included.
+    const long beforeTx = t_localeCalls;
+    if (!Open(argv[2], tx))
         return 2;
+    const long beforeRx = t_localeCalls;
+    if (!Open(argv[3], rx) || !rx.getWave)
+        return 2;
+    const std::string loading = "loading: calls of locale functions by tx " + std::to_string(beforeRx - beforeTx) +
+                                ", by rx " + std::to_string(t_localeCalls - beforeRx) + "\n";
 
     std::string report;
     if (mode == "c") {
@@ -436,6 +444,7 @@ int main(int argc, char** argv)
             return 3;
         report = reports[0] + reports[1];
     }
+    report = loading + report;
     std::fputs(report.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -91,6 +91,8 @@ struct ModelRun {
     std::string name, locale, body;
 };
 
+const char* const kLoading = "loading: ";
+
 std::vector<ModelRun> Runs(const std::string& report)
 {
     std::vector<ModelRun> runs;
@@ -98,6 +100,8 @@ std::vector<ModelRun> Runs(const std::string& report)
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("run ", 0) == 0)
             runs.push_back({line.substr(4), "", ""});
+        else if (runs.empty() && line.rfind(kLoading, 0) == 0)
+            continue;
         else if (runs.empty())
             return {};
         else if (line.rfind("locale ", 0) == 0)
@@ -132,6 +136,19 @@ const HostRun& Reference()
 }
 
 const char* const kUnchanged = "C locale unchanged, C++ unchanged, thread unchanged";
+
+// What the host's first line says of loading the two libraries.
+std::string Loading(const std::string& report)
+{
+    const std::string first = report.substr(0, report.find('\n'));
+    return first.rfind(kLoading, 0) == 0 ? first.substr(std::strlen(kLoading)) : "(no loading line) " + first;
+}
+
+// Loading a library starts its own C++ runtime, which builds its "C" locale
+// with newlocale and a switch of the loading thread to it and back at the
+// first stream or std::locale; the libraries make none, so none of that runs,
+// neither in dlopen nor in the first AMI call.
+const char* const kNoLocaleCallsLoading = "calls of locale functions by tx 0, by rx 0";
 
 // The C locale run reads every fractional setting and its numbers are those
 // worked out here. Transmitter, process 1: 48 legs; xtxlvl 110 switches
@@ -170,6 +187,7 @@ TEST(LocaleHost, TheCLocaleRunReadsEveryFractionalSetting)
     EXPECT_EQ(clocks.substr(0, 5), "3000 ") << clocks;
 
     EXPECT_EQ(Field(body, "afterwards:"), kUnchanged);
+    EXPECT_EQ(Loading(r.out), kNoLocaleCallsLoading);
     EXPECT_EQ(Field(body, "calls of locale functions by the models"), "0");
     // The banners the models write on standard error: the transmitter's for
     // each of its two columns, the receiver's.
@@ -204,6 +222,7 @@ TEST_P(CommaLocaleHost, GetsTheCLocaleRun)
     ASSERT_EQ(runs.size(), 1u) << r.out;
     ASSERT_EQ(reference.size(), 1u) << Reference().out;
     EXPECT_NE(runs[0].locale.find("printf 1,5 radix ,"), std::string::npos) << runs[0].locale;
+    EXPECT_EQ(Loading(r.out), kNoLocaleCallsLoading);
     EXPECT_EQ(runs[0].body, reference[0].body);
     EXPECT_EQ(r.err, Reference().err);
 }
@@ -231,6 +250,7 @@ TEST_P(TwoLocalesAtOnce, EachThreadGetsTheCLocaleRun)
     const std::vector<ModelRun> runs = Runs(r.out), reference = Runs(Reference().out);
     ASSERT_EQ(runs.size(), 6u) << r.out;
     ASSERT_EQ(reference.size(), 1u);
+    EXPECT_EQ(Loading(r.out), kNoLocaleCallsLoading);
     for (size_t k = 0; k < runs.size(); ++k) {
         SCOPED_TRACE("run " + std::to_string(k) + " in " + runs[k].name);
         EXPECT_EQ(runs[k].name, k < 3 ? "de_DE" : "C");

@@ -1,0 +1,47 @@
+// The texts the blocks and the models put together for their messages and
+// banners, built without a stream. Every stream takes the C++ runtime's
+// locale, and the first use of that locale in a process makes the runtime
+// build its "C" locale: on Linux a newlocale and a switch of the calling
+// thread to that locale and back, in whichever host thread is first. The
+// libraries carry their own C++ runtime, so that would fall on the host's
+// dlopen or on its first AMI call; with no stream in the libraries it never
+// happens.
+//
+//     Quenrix::MessageText why;
+//     why << "bit time " << Quenrix::NumberText(bit_time) << ". ";
+//     text += why.str();
+#pragma once
+
+#include "NumberText.h"
+
+#include <string>
+
+namespace Quenrix {
+
+class MessageText {
+public:
+    // A null text adds nothing.
+    MessageText& operator<<(const char* text)
+    {
+        if (text)
+            m_sText += text;
+        return *this;
+    }
+    MessageText& operator<<(const std::string& text)
+    {
+        m_sText += text;
+        return *this;
+    }
+    MessageText& operator<<(const NumberText& number)
+    {
+        m_sText.append(number.data(), number.size());
+        return *this;
+    }
+
+    const std::string& str() const { return m_sText; }
+
+private:
+    std::string m_sText;
+};
+
+} // namespace Quenrix

@@ -297,6 +297,103 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PackageFileBeside, ::testing::ValuesIn(kBesideCa
                          });
 
 // ---------------------------------------------------------------------------
+// One file under several names beside the .ibs file is looked into and read
+// once: under the name where the file itself lies in the folder, else under
+// the first of its names in byte order.  Copies are files of their own.
+
+// The package file of kQfpPkg with its [File Name] line naming fileName.
+std::string QfpPkg(const std::string& fileName)
+{
+    std::string text = kQfpPkg;
+    const std::string line = "[File Name] qfp.pkg\n";
+    text.replace(text.find(line), line.size(), "[File Name] " + fileName + "\n");
+    return text;
+}
+
+void HardLink(const std::string& target, const std::string& path)
+{
+    ASSERT_EQ(link(target.c_str(), path.c_str()), 0) << path;
+}
+
+const BesideCase kNamesCases[] = {
+    // A "current version" link sorts before the file it names.
+    {"VersionLink",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp_v10.pkg", QfpPkg("qfp_v10.pkg"));
+         Link("qfp_v10.pkg", d + "/top/qfp.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_v10.pkg for IBIS 5.0 Compatibility...\n\n"
+     "Errors  : 0\n\nFile Passed\n",
+     0},
+    {"ChainOfLinksInTheFolder",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp_v10.pkg", QfpPkg("qfp_v10.pkg"));
+         Link("qfp_v10.pkg", d + "/top/current.pkg");
+         Link("current.pkg", d + "/top/qfp.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_v10.pkg for IBIS 5.0 Compatibility...\n\n"
+     "Errors  : 0\n\nFile Passed\n",
+     0},
+    {"LinkSortedAfterTheFile",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         Link("qfp.pkg", d + "/top/qfp_latest.pkg");
+     },
+     kPackageFound, 0},
+    {"TwoLinksToOneSharedFile",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+         Link(d + "/store/qfp.pkg", d + "/top/qfp_current.pkg");
+     },
+     kPackageFound, 0},
+    // Read once under the first name, whose [File Name] differs.
+    {"TwoLinksReadUnderTheFirst",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+         Link("../store/qfp.pkg", d + "/top/a.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking a.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n    File name opened 'a.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "\nErrors  : 1\n\nFile Failed\n",
+     1},
+    // Each name of a hard link is the file itself: the first is read.
+    {"HardLinks",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         HardLink(d + "/top/qfp.pkg", d + "/top/a.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking a.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n    File name opened 'a.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "\nErrors  : 1\n\nFile Failed\n",
+     1},
+    // Two files with the same bytes are both read, the model twice.
+    {"TwoCopies",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         WriteText(d + "/top/qfp_copy.pkg", kQfpPkg);
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp.pkg for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_copy.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n"
+     "    File name opened 'qfp_copy.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "E3410 - Define_Package_Model 'QFP1' is duplicated within the .ibs file.\n"
+     "\nErrors  : 2\n\nFile Failed\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(NamesOfOneFile, PackageFileBeside, ::testing::ValuesIn(kNamesCases),
+                         [](const ::testing::TestParamInfo<BesideCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
 // Absolute names.
 
 // An [Algorithmic Model] whose lines name files by absolute paths ('@'

@@ -451,6 +451,17 @@ const ProcCase kProcCases[] = {
     {"OnTheCommandLine",
      [](const std::string& d, const std::string& target) { Link(target, d + "/p.ibs"); },
      "-n -c p.ibs", kEmptyIbs},
+    // The part file's own pass gives its totals, then the board's.
+    {"BoardPartFile",
+     [](const std::string& d, const std::string& target) {
+         WriteText(d + "/board.ebd", kBoard);
+         Link(target, d + "/part.ibs");
+     },
+     "-n -c board.ebd",
+     "\nChecking board.ebd for IBIS 4.2 Compatibility...\n\n"
+     "E0900 - Could not determine Version for file part.ibs\n"
+     "\nErrors  : 1\n\nFile Failed\n"
+     "\nErrors  : 1\n\nFile Failed\n"},
 };
 
 class ProcFiles : public CheckerTempDir, public ::testing::WithParamInterface<ProcCase> {};
@@ -510,6 +521,13 @@ TEST_F(CheckerTempDir, KernelLogReadAsEmptyOrUnopened)
             // A .pkg that does not open is passed over as one without the
             // model is.
             EXPECT_EQ(r.out, c.output);
+        } else if (std::string(c.name) == "BoardPartFile") {
+            EXPECT_EQ(r.out,
+                      "\nChecking board.ebd for IBIS 4.2 Compatibility...\n\n"
+                      "E1905 - Unable To Open File 'part.ibs'\n"
+                      "E0900 - Could not determine Version for file part.ibs\n"
+                      "\nErrors  : 2\n\nFile Failed\n"
+                      "\nErrors  : 2\n\nFile Failed\n");
         } else if (std::string(c.name) == "ParameterFile") {
             EXPECT_EQ(r.out,
                       "\nChecking am.ibs for IBIS 5.0 Compatibility...\n\n"

@@ -1077,8 +1077,8 @@ static ssize_t s_SizedRead(void* cookie, char* buf, size_t size)
 static int s_SizedSeek(void* cookie, off64_t* offset, int whence)
 {
     s_SizedFile* f = (s_SizedFile*)cookie;
-    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->size;
     if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->size;
     if (*offset < -base) return -1;
     off64_t to = base + *offset;
     if (lseek(f->fd, (off_t)to, SEEK_SET) == (off_t)-1) return -1;

@@ -1051,6 +1051,51 @@ FILE* CMN_fopen(const char* path, const char* mode)
     return fopen(path, mode);
 }
 
+#ifndef _WIN32
+/* A file read no further than the size it had when it was opened: files
+ * under /proc and /sys say they are regular and empty, and some of them
+ * never end (/proc/self/pagemap) or wait for data (/proc/kmsg) when read;
+ * a file that grows while it is read would not end either. */
+typedef struct {
+    int fd;
+    off_t size;
+    off_t pos;
+} s_SizedFile;
+
+static ssize_t s_SizedRead(void* cookie, char* buf, size_t size)
+{
+    s_SizedFile* f = (s_SizedFile*)cookie;
+    if (f->pos >= f->size) return 0;
+    if ((uint64_t)size > (uint64_t)(f->size - f->pos)) size = (size_t)(f->size - f->pos);
+    ssize_t n;
+    do n = read(f->fd, buf, size);
+    while (n < 0 && errno == EINTR);
+    if (n > 0) f->pos += n;
+    return n;
+}
+
+static int s_SizedSeek(void* cookie, off64_t* offset, int whence)
+{
+    s_SizedFile* f = (s_SizedFile*)cookie;
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->pos : f->size;
+    if (*offset < -base) return -1;
+    off64_t to = base + *offset;
+    if (lseek(f->fd, (off_t)to, SEEK_SET) == (off_t)-1) return -1;
+    f->pos = (off_t)to;
+    *offset = to;
+    return 0;
+}
+
+static int s_SizedClose(void* cookie)
+{
+    s_SizedFile* f = (s_SizedFile*)cookie;
+    int r = close(f->fd);
+    free(f);
+    return r;
+}
+#endif
+
 FILE* CMN_fopenRegular(const char* path)
 {
     CMN_ASSERT(path != NULL);
@@ -1073,13 +1118,22 @@ FILE* CMN_fopenRegular(const char* path)
     if (fd < 0) return NULL;
     struct stat st;
     int flags = -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (flags = fcntl(fd, F_GETFL)) == -1 ||
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+    s_SizedFile* sized = NULL;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        (flags = fcntl(fd, F_GETFL)) == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+        (sized = (s_SizedFile*)malloc(sizeof *sized)) == NULL) {
         close(fd);
         return NULL;
     }
-    FILE* fp = fdopen(fd, "r");
-    if (fp == NULL) close(fd);
+    sized->fd = fd;
+    sized->size = st.st_size;
+    sized->pos = 0;
+    cookie_io_functions_t io = {s_SizedRead, NULL, s_SizedSeek, s_SizedClose};
+    FILE* fp = fopencookie(sized, "r", io);
+    if (fp == NULL) {
+        close(fd);
+        free(sized);
+    }
     return fp;
 #endif
 }

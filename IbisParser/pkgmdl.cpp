@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -20,6 +21,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <sys/types.h>
 #endif
 
 #include "cmn.h"
@@ -790,13 +794,21 @@ static bool s_HasPkgExtension(const std::string& name)
 // followed (shared package files are often linked into a model's folder), in
 // byte order of their names.  A link to anything else, or to nothing, is
 // passed over; the look inside opens the file again and asks its kind of the
-// open file, so that a name changed in between never blocks.
+// open file, so that a name changed in between never blocks.  One file under
+// several names (a "current version" link beside the file, two links to one
+// shared file) is listed once: under the name where the file itself lies in
+// the folder, else under its first link; a copy is a file of its own.
 static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
 {
-    std::vector<std::string> names;
+    struct Found {
+        std::string name;
+        bool link;
+        bool kept;
+    };
+    std::vector<Found> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return names;
+    if (ec) return {};
     for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         const std::filesystem::directory_entry& entry = *it;
@@ -816,9 +828,44 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
             (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
             continue;
 #endif
-        names.push_back(name);
+        std::error_code linkError;
+        bool link = entry.is_symlink(linkError) && !linkError;
+        found.push_back({std::move(name), link, true});
     }
-    std::sort(names.begin(), names.end());
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.name < b.name; });
+#ifndef _WIN32
+    // The names of one file share its device and inode.  Windows gives no
+    // inode through stat, so there every name stands for a file of its own.
+    struct FileId {
+        dev_t dev;
+        ino_t ino;
+        bool operator==(const FileId& o) const { return dev == o.dev && ino == o.ino; }
+    };
+    struct FileIdHash {
+        size_t operator()(const FileId& id) const
+        {
+            return std::hash<uint64_t>()((uint64_t)id.ino * 1000003u ^ (uint64_t)id.dev);
+        }
+    };
+    std::unordered_map<FileId, size_t, FileIdHash> first;
+    for (size_t i = 0; i < found.size(); i++) {
+        struct stat st;
+        if (stat((dir / found[i].name).c_str(), &st) != 0 || st.st_ino == 0) continue;
+        auto at = first.emplace(FileId{st.st_dev, st.st_ino}, i);
+        if (at.second) continue;
+        Found& chosen = found[at.first->second];
+        if (chosen.link && !found[i].link) {
+            chosen.kept = false;
+            at.first->second = i;
+        } else {
+            found[i].kept = false;
+        }
+    }
+#endif
+    std::vector<std::string> names;
+    for (Found& f : found)
+        if (f.kept) names.push_back(std::move(f.name));
     return names;
 }
 

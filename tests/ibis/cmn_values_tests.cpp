@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -385,6 +386,25 @@ private:
     int fd_ = -1;
 };
 
+// The status flags of this process's open descriptor of path, found among
+// its descriptors by the file they lead to; -1 when none does.
+int OpenFlagsOf(const char* path)
+{
+    struct stat want;
+    if (stat(path, &want) != 0) return -1;
+    DIR* fds = opendir("/proc/self/fd");
+    if (fds == nullptr) return -1;
+    int flags = -1;
+    for (dirent* e; flags == -1 && (e = readdir(fds)) != nullptr;) {
+        int fd = atoi(e->d_name);
+        struct stat st;
+        if (e->d_name[0] == '.' || fd == dirfd(fds) || fstat(fd, &st) != 0) continue;
+        if (st.st_dev == want.st_dev && st.st_ino == want.st_ino) flags = fcntl(fd, F_GETFL);
+    }
+    closedir(fds);
+    return flags;
+}
+
 TEST_F(CmnFiles, FopenRegularOpensOnlyRegularFiles)
 {
     Write("d/r.txt", "abc");
@@ -410,6 +430,8 @@ TEST_F(CmnFiles, FopenRegularOpensOnlyRegularFiles)
         {"d/missing", nullptr}, {"d/dangling", nullptr}, {"d", nullptr},
         {"d/to_folder", nullptr}, {"d/fifo", nullptr},   {"d/to_fifo", nullptr},
         {"d/to_zero", nullptr}, {"/dev/null", nullptr},  {"d/socket", nullptr},
+        // Regular and of size 0, but a read of it goes on for many GB.
+        {"/proc/self/pagemap", ""},
     };
     for (const auto& c : cases) {
         FILE* fp = CMN_fopenRegular(c.path);
@@ -423,10 +445,36 @@ TEST_F(CmnFiles, FopenRegularOpensOnlyRegularFiles)
         size_t n = fread(buf, 1, sizeof buf - 1, fp);
         EXPECT_EQ(std::string(buf, n), c.text) << c.path;
         // A blocking read again, as any other open file gives.
-        EXPECT_EQ(fcntl(fileno(fp), F_GETFL) & O_NONBLOCK, 0) << c.path;
+        int flags = OpenFlagsOf(c.path);
+        EXPECT_NE(flags, -1) << c.path;
+        EXPECT_EQ(flags & O_NONBLOCK, 0) << c.path;
         fclose(fp);
     }
     close(sock);
+}
+
+// A file is read no further than the size it had when it was opened, so a
+// file that another process writes on without end still ends; a seek back
+// to its start reads the same bytes again.
+TEST_F(CmnFiles, FopenRegularReadsTheSizeAtOpen)
+{
+    Write("d/grows.txt", "abc\n");
+    FILE* fp = CMN_fopenRegular("d/grows.txt");
+    ASSERT_NE(fp, nullptr);
+    std::ofstream("d/grows.txt", std::ios::binary | std::ios::app) << "more\n";
+    char buf[64] = "";
+    EXPECT_EQ(std::string(buf, fread(buf, 1, sizeof buf, fp)), "abc\n");
+    EXPECT_NE(feof(fp), 0);
+    ASSERT_EQ(fseek(fp, 0, SEEK_SET), 0);
+    EXPECT_EQ(CMN_GetLine(buf, sizeof buf, fp), buf);
+    EXPECT_STREQ(buf, "abc\n");
+    EXPECT_EQ(CMN_GetLine(buf, sizeof buf, fp), nullptr);
+    fclose(fp);
+    // Opened again, the file has its new size.
+    fp = CMN_fopenRegular("d/grows.txt");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_EQ(std::string(buf, fread(buf, 1, sizeof buf, fp)), "abc\nmore\n");
+    fclose(fp);
 }
 
 // While asked, every case variant that CMN_OpenFile tries must be a regular

@@ -4,12 +4,14 @@
 // an absolute name is found however the checked file itself was named.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -295,6 +297,251 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PackageFileBeside, ::testing::ValuesIn(kBesideCa
                          [](const ::testing::TestParamInfo<BesideCase>& i) {
                              return std::string(i.param.name);
                          });
+
+// ---------------------------------------------------------------------------
+// One file under several names beside the .ibs file is looked into and read
+// once: under the name where the file itself lies in the folder, else under
+// the first of its names in byte order.  Copies are files of their own.
+
+// The package file of kQfpPkg with its [File Name] line naming fileName.
+std::string QfpPkg(const std::string& fileName)
+{
+    std::string text = kQfpPkg;
+    const std::string line = "[File Name] qfp.pkg\n";
+    text.replace(text.find(line), line.size(), "[File Name] " + fileName + "\n");
+    return text;
+}
+
+void HardLink(const std::string& target, const std::string& path)
+{
+    ASSERT_EQ(link(target.c_str(), path.c_str()), 0) << path;
+}
+
+const BesideCase kNamesCases[] = {
+    // A "current version" link sorts before the file it names.
+    {"VersionLink",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp_v10.pkg", QfpPkg("qfp_v10.pkg"));
+         Link("qfp_v10.pkg", d + "/top/qfp.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_v10.pkg for IBIS 5.0 Compatibility...\n\n"
+     "Errors  : 0\n\nFile Passed\n",
+     0},
+    {"ChainOfLinksInTheFolder",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp_v10.pkg", QfpPkg("qfp_v10.pkg"));
+         Link("qfp_v10.pkg", d + "/top/current.pkg");
+         Link("current.pkg", d + "/top/qfp.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_v10.pkg for IBIS 5.0 Compatibility...\n\n"
+     "Errors  : 0\n\nFile Passed\n",
+     0},
+    {"LinkSortedAfterTheFile",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         Link("qfp.pkg", d + "/top/qfp_latest.pkg");
+     },
+     kPackageFound, 0},
+    {"TwoLinksToOneSharedFile",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+         Link(d + "/store/qfp.pkg", d + "/top/qfp_current.pkg");
+     },
+     kPackageFound, 0},
+    // Read once under the first name, whose [File Name] differs.
+    {"TwoLinksReadUnderTheFirst",
+     [](const std::string& d) {
+         WriteText(d + "/store/qfp.pkg", kQfpPkg);
+         Link("../store/qfp.pkg", d + "/top/qfp.pkg");
+         Link("../store/qfp.pkg", d + "/top/a.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking a.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n    File name opened 'a.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "\nErrors  : 1\n\nFile Failed\n",
+     1},
+    // Each name of a hard link is the file itself: the first is read.
+    {"HardLinks",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         HardLink(d + "/top/qfp.pkg", d + "/top/a.pkg");
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking a.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n    File name opened 'a.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "\nErrors  : 1\n\nFile Failed\n",
+     1},
+    // Two files with the same bytes are both read, the model twice.
+    {"TwoCopies",
+     [](const std::string& d) {
+         WriteText(d + "/top/qfp.pkg", kQfpPkg);
+         WriteText(d + "/top/qfp_copy.pkg", kQfpPkg);
+     },
+     "\nChecking top.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp.pkg for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking qfp_copy.pkg for IBIS 5.0 Compatibility...\n\n"
+     "E1014 (line    2) -\n"
+     "    File name opened 'qfp_copy.pkg' not the same as File_name 'qfp.pkg'.\n"
+     "E3410 - Define_Package_Model 'QFP1' is duplicated within the .ibs file.\n"
+     "\nErrors  : 2\n\nFile Failed\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(NamesOfOneFile, PackageFileBeside, ::testing::ValuesIn(kNamesCases),
+                         [](const ::testing::TestParamInfo<BesideCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Files under /proc say they are regular and empty; some never end when read
+// (/proc/self/pagemap) or wait for data (/proc/kmsg).  Each file is read no
+// further than the size it had when opened, so such a file reads as an empty
+// one, wherever it is named, and the run ends at once.
+
+// Far beyond a run that reads small files; a run that reads on stops here.
+const int kProcSeconds = 60;
+// A run that reads nothing of such a file ends at once; one that read all of
+// /proc/self/pagemap (some 256 GB of page entries) took 40 s where this was
+// written, under the kill timer, and must not pass for one that ended.
+const double kEndsWithinSeconds = 10;
+
+// The run with its wall time in seconds.
+CheckerRun RunTimed(const std::string& dir, const std::string& args, std::string* err,
+                    double* seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CheckerRun r = RunChecker(dir, args, err, kProcSeconds);
+    *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return r;
+}
+
+struct ProcCase {
+    const char* name;
+    void (*make)(const std::string& dir, const std::string& target);
+    const char* args;
+    const char* output;
+};
+
+void PrintTo(const ProcCase& c, std::ostream* os) { *os << c.name; }
+
+const char kEmptyIbs[] =
+    "E0900 - Could not determine Version for file p.ibs\n\nErrors  : 1\n\nFile Failed\n";
+
+const ProcCase kProcCases[] = {
+    {"PkgBesideTheIbs",
+     [](const std::string& d, const std::string& target) {
+         WriteText(d + "/top.ibs", kTopIbs);
+         Link(target, d + "/qfp.pkg");
+     },
+     "-n -c top.ibs", kPackageMissing},
+    {"ParameterFile",
+     [](const std::string& d, const std::string& target) {
+         WriteText(d + "/am.ibs", AlgmodIbs("am.ibs", {"Linux_gcc_64 code.so p.ami"}));
+         WriteText(d + "/code.so", "\x7f" "ELF");
+         Link(target, d + "/p.ami");
+     },
+     "-n -c am.ibs",
+     "\nChecking am.ibs for IBIS 5.0 Compatibility...\n\n"
+     "\nChecking p.ami for IBIS 5.0 Compatibility...\n\n"
+     "E4620 - The AMI parameter file should start with a parenthesis\n"
+     "\nErrors  : 1\n\nFile Failed\n"},
+    {"OnTheCommandLine",
+     [](const std::string& d, const std::string& target) { Link(target, d + "/p.ibs"); },
+     "-n -c p.ibs", kEmptyIbs},
+    // The part file's own pass gives its totals, then the board's.
+    {"BoardPartFile",
+     [](const std::string& d, const std::string& target) {
+         WriteText(d + "/board.ebd", kBoard);
+         Link(target, d + "/part.ibs");
+     },
+     "-n -c board.ebd",
+     "\nChecking board.ebd for IBIS 4.2 Compatibility...\n\n"
+     "E0900 - Could not determine Version for file part.ibs\n"
+     "\nErrors  : 1\n\nFile Failed\n"
+     "\nErrors  : 1\n\nFile Failed\n"},
+};
+
+class ProcFiles : public CheckerTempDir, public ::testing::WithParamInterface<ProcCase> {};
+
+// The same files with the linked one an empty regular file give the same
+// verdict; both end.
+TEST_P(ProcFiles, ReadAsEmptyAndEnd)
+{
+    const ProcCase& c = GetParam();
+    c.make(dir_, "empty");
+    Write("empty", "");
+    std::string err;
+    CheckerRun empty = RunChecker(dir_, c.args, &err, kProcSeconds);
+    EXPECT_EQ(empty.out, c.output);
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(err, "");
+
+    (void)system(("rm -rf '" + dir_ + "'/*").c_str());
+    c.make(dir_, "/proc/self/pagemap");
+    double seconds = 0;
+    CheckerRun r = RunTimed(dir_, c.args, &err, &seconds);
+    EXPECT_NE(r.status, kCheckerTimedOut) << "the run did not end";
+    EXPECT_LT(seconds, kEndsWithinSeconds) << "the run read on";
+    EXPECT_EQ(r.out, c.output);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pagemap, ProcFiles, ::testing::ValuesIn(kProcCases),
+                         [](const ::testing::TestParamInfo<ProcCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// /proc/kmsg waits for the kernel's next message when read, and a read takes
+// the messages away from the system's log.  It opens only with the right to
+// read the kernel log; where it does not open, it is a file that cannot be
+// opened.
+TEST_F(CheckerTempDir, KernelLogReadAsEmptyOrUnopened)
+{
+    struct stat st;
+    if (stat("/proc/kmsg", &st) != 0) GTEST_SKIP() << "no /proc/kmsg";
+    const int fd = open("/proc/kmsg", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool opens = fd >= 0;
+    if (fd >= 0) close(fd);
+
+    for (const ProcCase& c : kProcCases) {
+        SCOPED_TRACE(c.name);
+        (void)system(("rm -rf '" + dir_ + "'/*").c_str());
+        c.make(dir_, "/proc/kmsg");
+        std::string err;
+        double seconds = 0;
+        CheckerRun r = RunTimed(dir_, c.args, &err, &seconds);
+        EXPECT_NE(r.status, kCheckerTimedOut) << "the run did not end";
+        EXPECT_LT(seconds, kEndsWithinSeconds) << "the run waited";
+        EXPECT_EQ(r.status, 1);
+        if (opens || std::string(c.name) == "PkgBesideTheIbs") {
+            // A .pkg that does not open is passed over as one without the
+            // model is.
+            EXPECT_EQ(r.out, c.output);
+        } else if (std::string(c.name) == "BoardPartFile") {
+            EXPECT_EQ(r.out,
+                      "\nChecking board.ebd for IBIS 4.2 Compatibility...\n\n"
+                      "E1905 - Unable To Open File 'part.ibs'\n"
+                      "E0900 - Could not determine Version for file part.ibs\n"
+                      "\nErrors  : 2\n\nFile Failed\n"
+                      "\nErrors  : 2\n\nFile Failed\n");
+        } else if (std::string(c.name) == "ParameterFile") {
+            EXPECT_EQ(r.out,
+                      "\nChecking am.ibs for IBIS 5.0 Compatibility...\n\n"
+                      "E4618 - AMI parameter file p.ami not found. It was defined in "
+                      "[Algorithmic Model] for Model clean\n"
+                      "\nErrors  : 1\n\nFile Failed\n");
+        } else {
+            EXPECT_EQ(r.out,
+                      "E1905 - Unable To Open File 'p.ibs'\n"
+                      "E0900 - Could not determine Version for file p.ibs\n"
+                      "\nErrors  : 2\n\nFile Failed\n");
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Absolute names.

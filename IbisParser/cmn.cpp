@@ -776,9 +776,11 @@ double CMN_StrtodC(const char* text, char** end)
             value = s_FromBits(negative ? kSignBit : 0);
         } else {
             int scale = (int)(place - kept); /* value = digits * 10^scale */
-/* (Only where each operation on doubles rounds to a double.) */
+/* (Only where each operation on doubles rounds to a double, and never with
+ * a digit past those kept: the product of the kept ones may be a tie that
+ * only that digit breaks.) */
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-            if (kept <= 15 && scale >= -22 && scale <= 22) {
+            if (!sticky && kept <= 15 && scale >= -22 && scale <= 22) {
                 static const double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -4,6 +4,7 @@
 // table of hard cases and in generated ones; then the same again in a thread
 // whose locale writes numbers with a decimal comma.
 #include "../support/comma_locale.h"
+#include "../support/hex_reference.h"
 #include "../support/number_texts.h"
 #include "AmiParamParser.h"
 #include "ami.h"
@@ -221,6 +222,69 @@ TEST(CmnStrtodC, TiesBrokenPastTheKeptDigits)
 
     const std::string issue = "56990587802768100." + std::string(800, '0') + "1";
     EXPECT_EQ(ByReader(issue).bits, Bits(0x1.94f1467b0ca5dp+55));
+}
+
+// Hexadecimal subnormals that a C library misrounds, worked out by hand:
+// 0x42b15090336ce6 * 2^-1077 is 0x8562a12066d9c.c * 2^-1074, and
+// 0x3b206459c23dab * 2^-1076 is 0xec81916708f6a.c * 2^-1074; both are more
+// than half way to the next subnormal up.  The exact reference the fuzz
+// target compares with gives the same, and so do a few plainer cases.
+TEST(CmnStrtodC, HexadecimalSubnormalsRoundUp)
+{
+    const struct {
+        const char* text;
+        uint64_t bits;
+    } cases[] = {
+        {"0x42b15090336ce6p-1077", 0x0008562a12066d9du},
+        {"0x3b206459.c23dabp-1052", 0x000ec81916708f6bu},
+        {"-0x42b15090336ce6p-1077", 0x8008562a12066d9du},
+        {"0x42b15090336ce4p-1077", 0x0008562a12066d9cu}, // .8: a tie, to the even one
+        {"0x42b15090336cecp-1077", 0x0008562a12066d9eu}, // .8 above an odd one: up
+        {"0x1p-1075", 0},                                // half the least subnormal: to 0
+        {"0x1.0000000000001p-1075", 1},
+        {"0x1.fffffffffffff8p1023", 0x7ff0000000000000u},
+        {"0x1.8p1", 0x4008000000000000u},
+        {"0x.1p4", 0x3ff0000000000000u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ByReader(c.text).bits, c.bits) << c.text;
+        EXPECT_EQ(ByReader(c.text).used, static_cast<long>(std::strlen(c.text))) << c.text;
+        bool negative = false;
+        const std::string text = c.text;
+        const size_t start = hexreference::HexStart(text, &negative);
+        ASSERT_NE(start, std::string::npos) << c.text;
+        EXPECT_EQ(Bits(hexreference::HexValue(text, start, negative)), c.bits) << c.text;
+    }
+}
+
+// Every hexadecimal text of the hard and generated cases, and many more
+// near and below the least normal, against the exact reference.
+TEST(CmnStrtodC, HexadecimalTextsAsTheExactReference)
+{
+    std::vector<std::string> texts = numbertexts::HardCases();
+    const std::vector<std::string> more = numbertexts::Generated(300000, 99);
+    texts.insert(texts.end(), more.begin(), more.end());
+    std::mt19937_64 rng(1077);
+    for (int k = 0; k < 100000; ++k) {
+        char text[64];
+        const uint64_t m = rng() >> (rng() % 64);
+        std::snprintf(text, sizeof text, "0x%llx%sp%d", static_cast<unsigned long long>(m),
+                      rng() % 2 ? "" : ".8", -1000 - static_cast<int>(rng() % 140));
+        texts.push_back(text);
+    }
+    size_t hex = 0, differ = 0;
+    for (const std::string& text : texts) {
+        bool negative = false;
+        const size_t start = hexreference::HexStart(text, &negative);
+        if (start == std::string::npos)
+            continue;
+        ++hex;
+        const uint64_t want = Bits(hexreference::HexValue(text, start, negative));
+        if (ByReader(text).bits != want && ++differ <= 10)
+            ADD_FAILURE() << "\"" << Shown(text) << "\": want " << std::hex << want;
+    }
+    EXPECT_EQ(differ, 0u) << "of " << hex << " hexadecimal texts";
+    EXPECT_GT(hex, 120000u);
 }
 
 TEST(CmnStrtodC, EndMayBeNull)

@@ -1,4 +1,5 @@
 #include "cmn.h"
+#include "cmn_pow5.h"
 
 #include "errlog.h"
 #include "parse.h"
@@ -497,7 +498,9 @@ static const struct {
  * comma.  It reads no locale, sets no errno and changes no state.  A decimal
  * of at most 15 significant digits and a power of ten within 22 is one
  * correctly rounded product or quotient of two exact doubles; any other is
- * worked out exactly in integers. */
+ * decided from its first 19 digits times a 128-bit power of five (Eisel and
+ * Lemire), or, where that product cannot tell, worked out exactly in
+ * integers. */
 
 /* An unsigned integer, least significant 32-bit word first.  The largest
  * value the reader makes is 10^1123 shifted left by 63 bits (under 3,800
@@ -629,6 +632,90 @@ static double s_RoundToDouble(uint64_t m, long long e2, int sticky, int negative
     return s_FromBits(sign | (uint64_t)(top + 1023) << 52 | (q & 0x000fffffffffffffULL));
 }
 
+void CMN_Mul64Wide(uint64_t a, uint64_t b, uint64_t* high, uint64_t* low)
+{
+    CMN_ASSERT(high != NULL && low != NULL);
+    uint64_t aLo = (uint32_t)a, aHi = a >> 32, bLo = (uint32_t)b, bHi = b >> 32;
+    uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    uint64_t mid = (ll >> 32) + (uint32_t)lh + (uint32_t)hl; /* at most 3 * (2^32 - 1) */
+    *low = mid << 32 | (uint32_t)ll;
+    *high = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+}
+
+static inline void s_Mul64(uint64_t a, uint64_t b, uint64_t* high, uint64_t* low)
+{
+#if defined(__SIZEOF_INT128__)
+    __extension__ typedef unsigned __int128 s_Wide;
+    s_Wide p = (s_Wide)a * b;
+    *high = (uint64_t)(p >> 64);
+    *low = (uint64_t)p;
+#else
+    CMN_Mul64Wide(a, b, high, low);
+#endif
+}
+
+static inline int s_LeadingZeros(uint64_t v) /* v is not 0 */
+{
+#if defined(__GNUC__)
+    return __builtin_clzll(v);
+#else
+    int n = 0;
+    for (; !(v & kSignBit); v <<= 1) n++;
+    return n;
+#endif
+}
+
+/* The bits of the double nearest to w * 10^q (no sign), for w not 0 and q
+ * within the table: 1 when the 128-bit product of w and the power of five
+ * decides it, 0 when it lies too close to a point half way between two
+ * doubles to tell.  (Lemire, "Number Parsing at a Gigabyte per Second",
+ * 2021.) */
+static int s_EiselLemire(uint64_t w, int q, uint64_t* bits)
+{
+    int lz = s_LeadingZeros(w);
+    w <<= lz;
+    const uint64_t* pow5 = kCmnPow5[q - CMN_POW5_MIN];
+    uint64_t hi, lo;
+    s_Mul64(w, pow5[0], &hi, &lo);
+    if ((hi & 0x1ff) == 0x1ff) { /* the bits kept may change with the rest of the product */
+        uint64_t hi2, lo2;
+        s_Mul64(w, pow5[1], &hi2, &lo2);
+        lo += hi2;
+        if (hi2 > lo) hi++;
+    }
+    /* Past the exponents where the product is exact or the reciprocal
+     * close enough, a low word of all ones may hide a carry. */
+    if (lo == UINT64_MAX && (q < -27 || q > 55)) return 0;
+    int upper = (int)(hi >> 63);
+    uint64_t m = hi >> (upper + 9); /* 54 or 55 bits: 53 and one to round by */
+    /* floor(q * log2(10)) + 63 + ..., exactly, over the table's range. */
+    int scaled = 217706 * q;
+    int log2Ten = scaled >= 0 ? scaled >> 16 : -((-scaled + 65535) >> 16);
+    int power2 = log2Ten + 63 + upper - lz + 1023; /* the biased exponent */
+    if (power2 <= 0) { /* a subnormal: no exact tie can fall here */
+        if (-power2 + 1 >= 64) {
+            *bits = 0;
+            return 1;
+        }
+        m >>= -power2 + 1;
+        m += m & 1;
+        m >>= 1;
+        *bits = m; /* 2^52, rounded up to, is the least normal's bits */
+        return 1;
+    }
+    /* An exact tie (only for small powers of ten) goes to the even one. */
+    if (lo <= 1 && q >= -4 && q <= 23 && (m & 3) == 1 && (m << (upper + 9)) == hi) m &= ~1ULL;
+    m += m & 1;
+    m >>= 1;
+    if (m >= 2ULL << 52) {
+        m = 1ULL << 52;
+        power2++;
+    }
+    m &= ~(1ULL << 52);
+    *bits = power2 >= 0x7ff ? 0x7ff0000000000000ULL : (uint64_t)power2 << 52 | m;
+    return 1;
+}
+
 static int s_DigitValue(char c, int base)
 {
     int v = c >= '0' && c <= '9' ? c - '0'
@@ -724,6 +811,53 @@ static uint64_t s_NanPayload(const char* s, const char* end)
  * significant digits, so the digits beyond count only as not zero. */
 #define CMN_DECIMAL_DIGITS 800
 
+/* digits[0..kept) * 10^scale, worked out exactly in integers; sticky is set
+ * when a digit past them was not 0. */
+static double s_ExactDecimal(const char* digits, int kept, int scale, int sticky, int negative)
+{
+    s_BigNum num, den;
+    s_BigSet(&num, 0);
+    for (int i = 0; i < kept; i += 9) {
+        uint32_t chunk = 0, mul = 1;
+        for (int j = i; j < kept && j < i + 9; j++) {
+            chunk = chunk * 10 + (uint32_t)(digits[j] - '0');
+            mul *= 10;
+        }
+        s_BigMulAdd(&num, mul, chunk);
+    }
+    if (scale >= 0) {
+        /* An integer: its top 64 bits, the rest as sticky. */
+        s_BigMulPow10(&num, scale);
+        int bits = s_BigBits(&num), drop = bits > 64 ? bits - 64 : 0;
+        uint64_t m = 0;
+        for (int b = bits - 1; b >= drop; b--)
+            m = m << 1 | ((num.w[b / 32] >> (b % 32)) & 1);
+        for (int b = 0; b < drop && !sticky; b++)
+            sticky |= (num.w[b / 32] >> (b % 32)) & 1;
+        return s_RoundToDouble(m, drop, sticky, negative);
+    } else {
+        /* num / 10^-scale: a quotient of 63 or 64 bits, by
+         * shifting and subtracting, the remainder as sticky. */
+        s_BigSet(&den, 1);
+        s_BigMulPow10(&den, -scale);
+        int shift = 63 + s_BigBits(&den) - s_BigBits(&num);
+        if (shift > 0)
+            s_BigShiftLeft(&num, shift);
+        else
+            s_BigShiftLeft(&den, -shift);
+        s_BigShiftLeft(&den, 63);
+        uint64_t q = 0;
+        for (int b = 63; b >= 0; b--) {
+            if (s_BigCompare(&num, &den) >= 0) {
+                s_BigSubtract(&num, &den);
+                q |= 1ULL << b;
+            }
+            s_BigShiftRight1(&den);
+        }
+        return s_RoundToDouble(q, -(long long)shift, sticky || num.n != 0, negative);
+    }
+}
+
 double CMN_StrtodC(const char* text, char** end)
 {
     CMN_ASSERT(text != NULL);
@@ -776,9 +910,11 @@ double CMN_StrtodC(const char* text, char** end)
             value = s_FromBits(negative ? kSignBit : 0);
         } else {
             int scale = (int)(place - kept); /* value = digits * 10^scale */
-/* (Only where each operation on doubles rounds to a double.) */
+/* (Only where each operation on doubles rounds to a double, and never with
+ * a digit past those kept: the product of the kept ones may be a tie that
+ * only that digit breaks.) */
 #if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-            if (kept <= 15 && scale >= -22 && scale <= 22) {
+            if (!sticky && kept <= 15 && scale >= -22 && scale <= 22) {
                 static const double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -789,47 +925,19 @@ double CMN_StrtodC(const char* text, char** end)
             } else
 #endif
             {
-                s_BigNum num, den;
-                s_BigSet(&num, 0);
-                for (int i = 0; i < kept; i += 9) {
-                    uint32_t chunk = 0, mul = 1;
-                    for (int j = i; j < kept && j < i + 9; j++) {
-                        chunk = chunk * 10 + (uint32_t)(digits[j] - '0');
-                        mul *= 10;
-                    }
-                    s_BigMulAdd(&num, mul, chunk);
-                }
-                if (scale >= 0) {
-                    /* An integer: its top 64 bits, the rest as sticky. */
-                    s_BigMulPow10(&num, scale);
-                    int bits = s_BigBits(&num), drop = bits > 64 ? bits - 64 : 0;
-                    uint64_t m = 0;
-                    for (int b = bits - 1; b >= drop; b--)
-                        m = m << 1 | ((num.w[b / 32] >> (b % 32)) & 1);
-                    for (int b = 0; b < drop && !sticky; b++)
-                        sticky |= (num.w[b / 32] >> (b % 32)) & 1;
-                    value = s_RoundToDouble(m, drop, sticky, negative);
-                } else {
-                    /* num / 10^-scale: a quotient of 63 or 64 bits, by
-                     * shifting and subtracting, the remainder as sticky. */
-                    s_BigSet(&den, 1);
-                    s_BigMulPow10(&den, -scale);
-                    int shift = 63 + s_BigBits(&den) - s_BigBits(&num);
-                    if (shift > 0)
-                        s_BigShiftLeft(&num, shift);
-                    else
-                        s_BigShiftLeft(&den, -shift);
-                    s_BigShiftLeft(&den, 63);
-                    uint64_t q = 0;
-                    for (int b = 63; b >= 0; b--) {
-                        if (s_BigCompare(&num, &den) >= 0) {
-                            s_BigSubtract(&num, &den);
-                            q |= 1ULL << b;
-                        }
-                        s_BigShiftRight1(&den);
-                    }
-                    value = s_RoundToDouble(q, -(long long)shift, sticky || num.n != 0, negative);
-                }
+                /* The first 19 digits (or all): w * 10^q.  With digits
+                 * past them the value lies between w and w + 1 times
+                 * 10^q: where both read as one double, that is it. */
+                int n = kept < 19 ? kept : 19;
+                uint64_t w = 0, bits = 0, bitsUp = 0;
+                for (int i = 0; i < n; i++) w = w * 10 + (uint64_t)(digits[i] - '0');
+                long long q = place - n;
+                int truncated = kept > n || sticky;
+                if (q >= CMN_POW5_MIN && q <= CMN_POW5_MAX && s_EiselLemire(w, (int)q, &bits) &&
+                    (!truncated || (s_EiselLemire(w + 1, (int)q, &bitsUp) && bitsUp == bits))) {
+                    value = s_FromBits((negative ? kSignBit : 0) | bits);
+                } else
+                    value = s_ExactDecimal(digits, kept, scale, sticky, negative);
             }
         }
     } else if (s_StartsIC(p, "inf")) {

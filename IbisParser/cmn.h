@@ -4,6 +4,7 @@
 #define IBISPARSER_CMN_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #ifdef __cplusplus
@@ -125,11 +126,15 @@ int CMN_Get_ValueOrNA(const char* text, double* value, int* isNA);
 /* Table columns: state 0 absent, 1 a number, 2 "NA". */
 int CMN_GetColValue(const char* text, const char* sectionName, const char* columnName,
                     double* value, int* state);
-/* strtod's value and end for text as the C locale reads it, bit for bit
- * (signed zeros, subnormals, HUGE_VAL past the largest double, hexadecimal,
- * "inf", "infinity", "nan" and "nan(chars)"), whatever locale the process or
- * the thread has set; errno is left as it was.  end may be NULL. */
+/* strtod's value and end for text as the C locale reads it, correctly
+ * rounded at any length (signed zeros, subnormals, HUGE_VAL past the largest
+ * double, hexadecimal, "inf", "infinity", "nan" and "nan(chars)"), whatever
+ * locale the process or the thread has set; errno is left as it was.  end
+ * may be NULL. */
 double CMN_StrtodC(const char* text, char** end);
+/* a * b as two 64-bit halves, from 32-bit pieces: the reader's wide product
+ * where the compiler has no 128-bit integer. */
+void CMN_Mul64Wide(uint64_t a, uint64_t b, uint64_t* high, uint64_t* low);
 int CMN_StrToDbl(const char* text, double* out);
 int CMN_StrToUI(const char* text, unsigned* out);
 

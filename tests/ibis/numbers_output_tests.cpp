@@ -114,6 +114,39 @@ TEST_P(BadNumber, IsNoNumber)
     EXPECT_NE(run.out.find("\nFile Failed\n"), std::string::npos) << run.out;
 }
 
+// A typ value just past the tie between 56990587802768096 and the next double
+// up, 56990587802768104 (its min), by a digit after 800 zeros: it reads as
+// the min and lies between min and max; just below the tie it reads as the
+// double below the min.  (Lines that long and values that large have their
+// own messages.)
+TEST_F(NumberFiles, TypPastATieIsReadByItsLastDigit)
+{
+    const std::string zeros(800, '0');
+    const std::string head = "\nChecking numbers.ibs for IBIS 5.0 Compatibility...\n\n"
+                             "E0905 (line   10) - Exceeds 120 chararacters.\n";
+    const std::string range = "W1710 - CMPT 'chip': Rpkg TYP value 5.69906e+16 Ohms not within expected range "
+                              "(0 Ohms, 50 Ohms)\n"
+                              "W1710 - CMPT 'chip': Rpkg MIN value 5.69906e+16 Ohms not within expected range "
+                              "(0 Ohms, 50 Ohms)\n"
+                              "W1710 - CMPT 'chip': Rpkg MAX value 6e+16 Ohms not within expected range "
+                              "(0 Ohms, 50 Ohms)\n";
+    const struct {
+        std::string typ;
+        std::string expected;
+    } cases[] = {
+        {"56990587802768100." + zeros + "1", head + range + "\nErrors  : 1\nWarnings: 3\n\nFile Failed\n"},
+        {"56990587802768099." + std::string(800, '9'),
+         head + "W3903 (line   10) - Typ value is not in between Min and Max \n" + range +
+             "\nErrors  : 1\nWarnings: 4\n\nFile Failed\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFiles("numbers.ibs", "R_pkg 0.2 0.1 0.3", "R_pkg " + c.typ + " 56990587802768104 6e16");
+        CheckerRun r = RunChecker(dir_, "-n -c numbers.ibs");
+        EXPECT_EQ(r.out, c.expected) << c.typ.substr(0, 20);
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
 // Fields of the three files that take a value with scale and unit: table
 // rows, sub-parameters, [Package], pins, ramps, matrix rows and the R/L/C
 // sections of packages and boards.

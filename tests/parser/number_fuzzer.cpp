@@ -1,6 +1,9 @@
-// Feeds arbitrary text to the number reader and to the C library's strtod
+// Feeds arbitrary text to the number reader and compares it with a reference
 // (the fuzzer runs in the C locale): both must give the same double, to the
-// bit, and read the same number of characters.
+// bit, and read the same number of characters.  The reference is the C
+// library's strtod, but for the value of a hexadecimal number, which is
+// worked out exactly (some C libraries misround hexadecimal subnormals).
+#include "../support/hex_reference.h"
 #include "cmn.h"
 
 #include <clocale>
@@ -17,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     char* wantEnd = nullptr;
     char* gotEnd = nullptr;
-    const double want = std::strtod(text.c_str(), &wantEnd);
+    double want = std::strtod(text.c_str(), &wantEnd);
+    const std::string read(text.c_str()); // as far as a C string goes
+    bool negative = false;
+    const size_t hex = hexreference::HexStart(read, &negative);
+    if (hex != std::string::npos)
+        want = hexreference::HexValue(read, hex, negative);
     const double got = CMN_StrtodC(text.c_str(), &gotEnd);
     if (std::memcmp(&want, &got, sizeof want) != 0 || wantEnd != gotEnd)
         std::abort();

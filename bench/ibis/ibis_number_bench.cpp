@@ -1,0 +1,229 @@
+// Speed of the number reader at full precision.
+//   - CMN_StrtodC against the C library's strtod on the same texts (a million
+//     doubles written with 6, 15, 16, 17 and 25 significant digits), the best
+//     of several runs taken in turn: nanoseconds per number and their ratio
+//     (target: at most 1.0);
+//   - the whole read-and-check pass (INIT, PARSE, TEST, FINI) over a file of
+//     I-V tables written with "%.17g", against the same file with each
+//     number written with 15 digits and padded with zeros to the same bytes:
+//     seconds and their ratio (target: at most 1.25).
+//   ibis_number_bench [--mb N]   (the file's size, 1 to 1000, default 10)
+// The exit status is 0 whatever the figures: they are for reading.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_args.h"
+#include "cmn.h"
+#include "errlog.h"
+#include "ibis.h"
+#include "parse.h"
+
+namespace {
+
+double Now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+// A value as an I-V table holds one: a few volts or amperes, down to
+// microamperes, either sign.
+double Value(std::mt19937_64& rng)
+{
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    static const double kScale[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1.0};
+    double v = mantissa(rng) * kScale[rng() % 7];
+    return rng() % 2 ? -v : v;
+}
+
+// Seconds for one read of every text, and a sum of the values so that the
+// reads are not left out.
+double TimeReads(double (*read)(const char*, char**), const std::vector<std::string>& texts, double* sum)
+{
+    double t0 = Now(), s = 0;
+    for (const std::string& t : texts) s += read(t.c_str(), nullptr);
+    *sum += s;
+    return Now() - t0;
+}
+
+volatile double g_sink; // where the sums go, so that no read is left out
+
+double ByStrtod(const char* text, char** end) { return strtod(text, end); }
+
+void CompareReaders()
+{
+    printf("Number reader against strtod, the same texts, best of 7 runs taken in turn\n");
+    printf("%7s %12s %12s %9s\n", "digits", "reader ns", "strtod ns", "ratio");
+    const int kCount = 1000000;
+    for (int digits : {6, 15, 16, 17, 25}) {
+        std::mt19937_64 rng(digits);
+        std::vector<std::string> texts;
+        texts.reserve(kCount);
+        char text[64];
+        for (int i = 0; i < kCount; i++) {
+            snprintf(text, sizeof text, "%.*e", digits - 1, Value(rng));
+            texts.push_back(text);
+        }
+        double sum = 0, reader = 1e30, library = 1e30;
+        for (int run = 0; run < 7; run++) {
+            double t = TimeReads(CMN_StrtodC, texts, &sum);
+            if (t < reader) reader = t;
+            t = TimeReads(ByStrtod, texts, &sum);
+            if (t < library) library = t;
+        }
+        g_sink = sum;
+        printf("%7d %12.1f %12.1f %9.2f\n", digits, reader / kCount * 1e9, library / kCount * 1e9,
+               reader / library);
+    }
+    printf("(target: ratio at most 1.0)\n\n");
+}
+
+// The same value in the same bytes twice: "%.17g", and its 15 digits with
+// zeros after them.  False where the two cannot be made alike.
+bool Spellings(double v, std::string* full, std::string* padded)
+{
+    char a[64], b[64];
+    snprintf(a, sizeof a, "%.17g", v);
+    snprintf(b, sizeof b, "%.15g", v);
+    std::string s17 = a, s15 = b;
+    if (s15.find('.') == std::string::npos) return false;
+    size_t e = s15.find('e');
+    if ((e == std::string::npos) != (s17.find('e') == std::string::npos)) return false;
+    if (e == std::string::npos) e = s15.size();
+    if (s15.size() > s17.size()) return false;
+    s15.insert(e, s17.size() - s15.size(), '0');
+    *full = s17;
+    *padded = s15;
+    return true;
+}
+
+// Writes the two files: one component, its package and pin, and models whose
+// pulldown and pullup tables have 100 rows each of a voltage and three
+// currents.
+size_t MakeFiles(const std::string& fullPath, const std::string& paddedPath, long mb)
+{
+    FILE* f = fopen(fullPath.c_str(), "w");
+    FILE* g = fopen(paddedPath.c_str(), "w");
+    if (f == nullptr || g == nullptr) {
+        fprintf(stderr, "ibis_number_bench: cannot write %s\n", f == nullptr ? fullPath.c_str() : paddedPath.c_str());
+        exit(2);
+    }
+    const char* head = "[IBIS Ver] 5.0\n[File Name] %s\n[File Rev] 1.0\n[Component] chip\n"
+                       "[Manufacturer] nobody\n[Package]\nR_pkg 0.2 0.1 0.3\nL_pkg 2nH 1nH 3nH\n"
+                       "C_pkg 1pF 0.5pF 1.5pF\n[Pin] signal_name model_name R_pin L_pin C_pin\n"
+                       "1 out m0 0.1 1nH 0.5pF\n2 gnd GND NA NA NA\n";
+    const char* slash = strrchr(fullPath.c_str(), '/');
+    fprintf(f, head, slash ? slash + 1 : fullPath.c_str());
+    slash = strrchr(paddedPath.c_str(), '/');
+    fprintf(g, head, slash ? slash + 1 : paddedPath.c_str());
+    std::mt19937_64 rng(2021);
+    std::uniform_real_distribution<double> jitter(0.0, 1e-4);
+    size_t bytes = 0;
+    for (int model = 0; bytes < (size_t)mb << 20; model++) {
+        std::string text = "[Model] m" + std::to_string(model) +
+                           "\nModel_type Output\nC_comp 2pF 1pF 3pF\n[Voltage Range] 3.3V 3.0V 3.6V\n";
+        std::string full = text, padded = text;
+        for (const char* table : {"[Pulldown]\n", "[Pullup]\n"}) {
+            full += table;
+            padded += table;
+            for (int row = 0; row < 100; row++) {
+                double cells[4];
+                cells[0] = -3.3 + row * 0.1 + jitter(rng);
+                double current = cells[0] / (40.0 + jitter(rng) * 1e5);
+                cells[1] = current;
+                cells[2] = current * (0.9 + jitter(rng));
+                cells[3] = current * (1.1 + jitter(rng));
+                for (int c = 0; c < 4; c++) {
+                    std::string a, b;
+                    while (!Spellings(cells[c], &a, &b)) cells[c] = nextafter(cells[c], 10.0);
+                    full += (c ? " " : "") + a;
+                    padded += (c ? " " : "") + b;
+                }
+                full += "\n";
+                padded += "\n";
+            }
+        }
+        fputs(full.c_str(), f);
+        fputs(padded.c_str(), g);
+        bytes += full.size();
+    }
+    fputs("[End]\n", f);
+    fputs("[End]\n", g);
+    bool ok = ferror(f) == 0 && ferror(g) == 0;
+    ok = fclose(f) == 0 && ok;
+    ok = fclose(g) == 0 && ok;
+    if (!ok) {
+        fprintf(stderr, "ibis_number_bench: cannot write %s\n", fullPath.c_str());
+        exit(2);
+    }
+    return bytes;
+}
+
+double Pass(const char* path, unsigned long* messages)
+{
+    double t0 = Now();
+    unsigned long before = gulError_cnt + gulWarn_cnt;
+    INIT();
+    PARSE(path, FILE_IBS);
+    TEST(FILE_IBS, 0);
+    FINI();
+    *messages = gulError_cnt + gulWarn_cnt - before;
+    return Now() - t0;
+}
+
+void CompareFiles(long mb)
+{
+    const char* tmp = getenv("TMPDIR");
+    std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string stem = dir + "/ibis_number_" + std::to_string(getpid());
+    std::string fullPath = stem + "_17.ibs", paddedPath = stem + "_15.ibs";
+    size_t bytes = MakeFiles(fullPath, paddedPath, mb);
+    FILE* sink = fopen("/dev/null", "w");
+    ERRLOG_SetOutputFile(sink);
+    PARSE_SuppressBanners(1);
+    double full = 1e30, padded = 1e30;
+    unsigned long fullMessages = 0, paddedMessages = 0;
+    for (int run = 0; run < 5; run++) {
+        double t = Pass(paddedPath.c_str(), &paddedMessages);
+        if (t < padded) padded = t;
+        t = Pass(fullPath.c_str(), &fullMessages);
+        if (t < full) full = t;
+    }
+    ERRLOG_SetOutputFile(nullptr);
+    fclose(sink);
+    remove(fullPath.c_str());
+    remove(paddedPath.c_str());
+    printf("Checker on %.1f MB of I-V tables, best of 5 runs taken in turn\n", (double)bytes / (1 << 20));
+    printf("%-22s %9s %9s\n", "numbers", "pass s", "messages");
+    printf("%-22s %9.3f %9lu\n", "15 digits, padded", padded, paddedMessages);
+    printf("%-22s %9.3f %9lu\n", "%.17g", full, fullMessages);
+    printf("ratio %.2f (target: at most 1.25)\n", full / padded);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    long mb = 10;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--mb") == 0) {
+            const char* value = i + 1 < argc ? argv[++i] : "";
+            mb = bench::WholeValue("ibis_number_bench", "--mb", value, 1, 1000,
+                                   "a whole number of MB from 1 to 1000");
+        } else {
+            fprintf(stderr, "ibis_number_bench: unknown option '%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    CompareReaders();
+    CompareFiles(mb);
+    return 0;
+}

@@ -1585,18 +1585,23 @@ void G_algmod_exec_dup(Ctx& c, long n)
     End(w);
     CodeFile(c, "x.so");
 }
-void G_algmod_one_ami(Ctx& c, long n)
+// An .ibs whose [Algorithmic Model] has that many entries naming one .ami.
+void AlgmodNaming(Ctx& c, const char* ibs, long entries, const char* ami)
 {
-    // n lines naming one .ami file of 500 parameters (about 40 KB).
-    W w(c, "algmod_one.ibs");
+    W w(c, ibs);
     Header(w);
     ComponentOfPins(w, "chip", 1, "in");
     Model(w, "in", IN);
     w("[Algorithmic Model]\n");
-    for (long i = 0; i < n; i++) w("Executable L%ld_gcc_64 x.so big.ami\n", i);
+    for (long i = 0; i < entries; i++) w("Executable L%ld_gcc_64 x.so %s\n", i, ami);
     w("[End Algorithmic Model]\n");
     End(w);
     CodeFile(c, "x.so");
+}
+void G_algmod_one_ami(Ctx& c, long n)
+{
+    // n lines naming one .ami file of 500 parameters (about 40 KB).
+    AlgmodNaming(c, "algmod_one.ibs", n, "big.ami");
     W a(c, "big.ami");
     AmiFile(a, "big", 500);
 }
@@ -1653,18 +1658,6 @@ void UnknownReservedAmi(W& a, long n, long shorter, const char* leaves)
       "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\"))\n");
     for (long i = 0; i < n; i++) a("  (%c%0*ld %s)\n", i < shorter ? 's' : 'r', i < shorter ? 5 : 6, i, leaves);
     a("))\n");
-}
-void AlgmodNaming(Ctx& c, const char* ibs, long entries, const char* ami)
-{
-    W w(c, ibs);
-    Header(w);
-    ComponentOfPins(w, "chip", 1, "in");
-    Model(w, "in", IN);
-    w("[Algorithmic Model]\n");
-    for (long i = 0; i < entries; i++) w("Executable L%ld_gcc_64 x.so %s\n", i, ami);
-    w("[End Algorithmic Model]\n");
-    End(w);
-    CodeFile(c, "x.so");
 }
 void G_algmod_past_cap(Ctx& c, long n)
 {

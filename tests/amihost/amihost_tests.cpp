@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/child_result.h"
+#include "../support/woven_lines.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -156,7 +157,8 @@ bool HasNotFinite(const std::string& text)
 // same file kept and added to (as the shell's >> opens it), the full device
 // (every write fails: no space), nowhere (closed), the null device, or a
 // pipe the test reads as the child writes.
-enum class Stdout { File, Appended, Full, Closed, Null, Pipe };
+// Combined: standard error on the same file as standard output, one log.
+enum class Stdout { File, Appended, Full, Closed, Null, Pipe, Combined };
 
 // Everything that comes through fd until its last writer closes it.
 std::string ReadAll(int fd)
@@ -202,7 +204,8 @@ Result RunHost(const fs::path& dir, const std::vector<std::string>& args, long l
                       : stdoutTo == Stdout::Pipe ? piped[1]
                                                  : file;
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(dir.c_str()) != 0)
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(stdoutTo == Stdout::Combined ? o : e, 2) < 0 ||
+            chdir(dir.c_str()) != 0)
             _exit(126);
         // No descriptor beyond the three: a closed standard output is then
         // the lowest free one, the one the host's first file would take.
@@ -879,6 +882,59 @@ size_t Occurrences(const std::string& text, const std::string& word)
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
         ++n;
     return n;
+}
+
+// Both streams in one log, as simulators keep them, the host's standard
+// output buffered as a file's is: each model's banner stands after the
+// host's line that goes before the model's AMI_Init, the host's own
+// complaint after the report it follows, and no line is cut.
+TEST(AmihostReport, MessagesStandAfterTheHostsLinesInOneLog)
+{
+    struct Run {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        // Each host line and the message on standard error that must come
+        // after it.
+        std::vector<std::pair<std::string, std::string>> after;
+    };
+    const Run runs[] = {
+        {"chained",
+         {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY, "--bits", "200"},
+         0,
+         {{"bit time ", "USB3 Tx, Version"}, {"transmitter AMI_Close returned 1", "USB3 Rx, Version"}}},
+        {"chained with aggressors past a buffer's size",
+         {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY, "--aggressors", "16", "--xtalk",
+          "0.3", "--bits", "3000", "--tx-params", "(usb3_tx (xtxeq 15))"},
+         0,
+         {{"bit time ", "USB3 Tx, Version"}, {"transmitter AMI_Close returned 1", "USB3 Rx, Version"}}},
+        {"receiver", {"--model", VESKARO_LIBRARY, "--bits", "200"}, 0, {{"bit time ", "USB3 Rx, Version"}}},
+        {"transmitter", {"--model", TOLVANE_LIBRARY}, 0, {{"bit time ", "USB3 Tx, Version"}}},
+        {"a CSV the disk cannot take",
+         {"--model", VESKARO_LIBRARY, "--bits", "200", "--wave-csv", "/dev/full"},
+         1,
+         {{"bit time ", "USB3 Rx, Version"}, {"clock phase ", "amihost: cannot write /dev/full"}}},
+    };
+    const fs::path dir = TheScratch().dir() / "one_log";
+    fs::create_directories(dir);
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        if (run.status != 0 && !fs::exists("/dev/full"))
+            continue;
+        const Result apart = RunHost(dir, run.args);
+        ASSERT_EQ(apart.status, run.status) << apart.err;
+        const Result one = RunHost(dir, run.args, 0, Stdout::Combined);
+        ASSERT_EQ(one.status, run.status);
+        EXPECT_TRUE(support::WovenLineByLine(one.out, apart.out, apart.err)) << one.out;
+        for (const auto& pair : run.after) {
+            const size_t line = one.out.find(pair.first);
+            const size_t message = one.out.find(pair.second);
+            ASSERT_NE(line, std::string::npos) << pair.first;
+            ASSERT_NE(message, std::string::npos) << pair.second;
+            EXPECT_LT(line, message) << pair.second << " stands before " << pair.first << ":\n"
+                                     << one.out;
+        }
+    }
 }
 
 // A report that cannot be written is no success: on every way a run ends

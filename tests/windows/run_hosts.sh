@@ -44,6 +44,15 @@ win_dump "$out/dump_tx.win.out" "$out/dump_tx.win.err" tx Tolvane.dll || true
 # The same in a host that sets the runtime's German locale first.
 win_dump "$out/dump_rx_german.win.out" "$out/dump_rx_german.win.err" rx Veskaro.dll German || true
 win_dump "$out/dump_tx_german.win.out" "$out/dump_tx_german.win.err" tx Tolvane.dll German || true
+# Both streams in one log, the host's standard output with a full buffer and
+# with none: the DLLs' messages must stand in the same place in both.
+for dll in Veskaro.dll Tolvane.dll; do
+  for buffering in buffered unbuffered; do
+    log=$out/order_${dll%.dll}_$buffering.win.out
+    wine_run "$log" "$log" "0" $'(^|\n)end$' "(message_order: |usage: message_order)" \
+             "$win/tests/windows/driver/message_order.exe" "$dll" "$buffering" || true
+  done
+done
 # The models' number reader and writer against the Windows C library.
 wine_run "$out/numbers.win.out" "$out/numbers.win.err" "0 1" \
          $'(^|\n)writer: [0-9]+ doubles, [0-9]+ written otherwise than %g$' "(number_check: |usage: number_check)" \

@@ -499,6 +499,24 @@ TEST(WindowsRuns, AmihostReportsTheSameOnBothPlatforms)
     }
 }
 
+// A host that gives its standard output a full buffer and sends both streams
+// to one log: each DLL's messages stand where they stand with no buffer,
+// after the lines the host printed before each call.
+TEST(WindowsRuns, DllMessagesStandWhereTheyStandWithoutABuffer)
+{
+    for (const char* dll : {"Veskaro", "Tolvane"}) {
+        SCOPED_TRACE(dll);
+        const std::string inOrder = Unix(ReadFile(kOut + "/order_" + dll + "_unbuffered.win.out"));
+        const std::string buffered = Unix(ReadFile(kOut + "/order_" + dll + "_buffered.win.out"));
+        const size_t before = inOrder.find("host: before AMI_Init\n");
+        const size_t banner = inOrder.find(std::string(dll) == "Veskaro" ? "USB3 Rx, Version" : "USB3 Tx, Version");
+        const size_t after = inOrder.find("host: AMI_Init returned 1\n");
+        ASSERT_NE(after, std::string::npos) << inOrder;
+        EXPECT_TRUE(before < banner && banner < after) << inOrder;
+        EXPECT_EQ(buffered, inOrder);
+    }
+}
+
 // The outputs' checks under the Windows rules for names (see run_hosts.sh).
 TEST(WindowsRuns, AmihostRefusesAnOutputThatIsAnotherFile)
 {

@@ -682,8 +682,10 @@ public:
     }
 
 private:
+    // After the report so far, which may share one log with standard error.
     void Fail(int reason)
     {
+        cli::FlushReport();
         std::fprintf(stderr, "amihost: cannot write %s: %s\n", m_path.c_str(),
                      std::strerror(reason));
     }

@@ -59,8 +59,7 @@ int DRVSH_New(const char* text, DriverSchedule** field, int previousKeyword)
 // Whether the name was seen before in this schedule; remembers it.
 static int s_Repeated(const DriverSchedule* schedule, const char* name)
 {
-    if (s_names == nullptr) s_names = new (std::nothrow) std::unordered_set<std::string>();
-    if (s_names == nullptr) return 0;
+    if (s_names == nullptr) s_names = new std::unordered_set<std::string>();
     if (s_namesOwner != schedule) {
         s_names->clear();
         s_namesOwner = schedule;

@@ -109,14 +109,7 @@ int EBDMDL_FindEbdModel(BoardDescriptionRecord* list, const char* name, BoardDes
 }
 
 // How often name occurred before in names; records this occurrence.
-static int s_Earlier(NameCount& names, const char* name)
-{
-    try {
-        return names.Add(name, nullptr);
-    } catch (const std::bad_alloc&) {
-        return 0;   // without memory for the table, repeats go unreported
-    }
-}
+static int s_Earlier(NameCount& names, const char* name) { return names.Add(name, nullptr); }
 
 static int s_Known(const NameCount& names, const char* name) { return names.Has(name); }
 

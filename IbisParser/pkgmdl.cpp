@@ -11,10 +11,9 @@
 #include <string.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +21,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #endif
@@ -453,11 +454,7 @@ static int s_StorePin(const char* name, int sectioned)
     CMN_strncpy(pin->text, name, 5);
     m->pinNames[m->uiPinCount++] = pin->text;
     pin->position = m->uiPinCount;
-    try {
-        if (s_pinIndex.Add(pin->text, pin) > 0) ERRLOG_LineErrorNew(3437, pin->text);
-    } catch (...) {
-        // Without memory for the index, duplicates go unreported.
-    }
+    if (s_pinIndex.Add(pin->text, pin) > 0) ERRLOG_LineErrorNew(3437, pin->text);
     return 1;
 }
 
@@ -779,10 +776,11 @@ static PkgSearch s_search;
 
 void PKGMDL_ResetPkgSearch(void) { s_search = PkgSearch(); }
 
-static bool s_HasPkgExtension(const std::string& name)
+static bool s_HasPkgExtension(const char* name)
 {
-    if (name.size() < 4) return false;
-    const char* ext = name.c_str() + name.size() - 4;
+    const size_t len = strlen(name);
+    if (len < 4) return false;
+    const char* ext = name + len - 4;
 #ifdef _WIN32
     return CMN_StrSameIC(ext, ".pkg") != 0;
 #else
@@ -798,40 +796,72 @@ static bool s_HasPkgExtension(const std::string& name)
 // several names (a "current version" link beside the file, two links to one
 // shared file) is listed once: under the name where the file itself lies in
 // the folder, else under its first link; a copy is a file of its own.
-static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
+//
+// The folder is read with the system's own calls: the C++ library's
+// directory iterator ends the process when memory runs out inside it, where
+// this listing lets that reach the program's stop like every other table of
+// the checks.
+#ifdef _WIN32
+namespace {
+struct FindCloser {
+    void operator()(HANDLE h) const { FindClose(h); }
+};
+} // namespace
+#else
+namespace {
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+} // namespace
+#endif
+
+static std::vector<std::string> s_ListPkgFiles(const char* dirText)
 {
     struct Found {
         std::string name;
         bool link;
         bool kept;
+#ifndef _WIN32
+        dev_t dev;
+        ino_t ino;
+#endif
     };
     std::vector<Found> found;
-    std::error_code ec;
-    std::filesystem::directory_iterator it(dir, ec);
-    if (ec) return {};
-    for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
-        if (ec) break;
-        const std::filesystem::directory_entry& entry = *it;
-        std::error_code kindError;
-        if (!entry.is_regular_file(kindError) || kindError) continue;
-        const std::filesystem::path file = entry.path().filename();
 #ifdef _WIN32
-        // Only names that the narrow file functions can open.
-        const std::wstring& wide = file.native();
-        if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 127; })) continue;
-#endif
-        std::string name = file.string();
-        if (name.empty() || name[0] == '.' || !s_HasPkgExtension(name)) continue;
-#ifdef _WIN32
-        DWORD attributes = GetFileAttributesW(entry.path().c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES ||
-            (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+    const std::string pattern = std::string(dirText) + "*";
+    WIN32_FIND_DATAA data;
+    HANDLE first = FindFirstFileA(pattern.c_str(), &data);
+    if (first == INVALID_HANDLE_VALUE) return {};
+    std::unique_ptr<void, FindCloser> finding(first);
+    do {
+        const char* name = data.cFileName;
+        // Only names that the narrow file functions can open: a character
+        // the code page cannot hold comes back as '?', which no name holds.
+        bool plain = true;
+        for (const char* c = name; *c != '\0'; c++)
+            if ((unsigned char)*c > 127 || *c == '?') plain = false;
+        if (!plain || name[0] == '\0' || name[0] == '.') continue;
+        if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE)) != 0)
             continue;
-#endif
-        std::error_code linkError;
-        bool link = entry.is_symlink(linkError) && !linkError;
-        found.push_back({std::move(name), link, true});
+        if (!s_HasPkgExtension(name)) continue;
+        found.push_back({std::string(name), false, true});
+    } while (FindNextFileA(first, &data));
+#else
+    std::unique_ptr<DIR, DirCloser> folder(opendir(dirText[0] ? dirText : "."));
+    if (folder == nullptr) return {};
+    const int fd = dirfd(folder.get());
+    // A failure part way ends the listing with the names read so far.
+    while (const struct dirent* e = readdir(folder.get())) {
+        const char* name = e->d_name;
+        if (name[0] == '.') continue;
+        if (!s_HasPkgExtension(name)) continue;
+        struct stat st, own;
+        if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        const bool link = fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        found.push_back({std::string(name), link, true, st.st_dev, st.st_ino});
     }
+#endif
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.name < b.name; });
 #ifndef _WIN32
@@ -850,9 +880,8 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
     };
     std::unordered_map<FileId, size_t, FileIdHash> first;
     for (size_t i = 0; i < found.size(); i++) {
-        struct stat st;
-        if (stat((dir / found[i].name).c_str(), &st) != 0 || st.st_ino == 0) continue;
-        auto at = first.emplace(FileId{st.st_dev, st.st_ino}, i);
+        if (found[i].ino == 0) continue;
+        auto at = first.emplace(FileId{found[i].dev, found[i].ino}, i);
         if (at.second) continue;
         Found& chosen = found[at.first->second];
         if (chosen.link && !found[i].link) {
@@ -1031,8 +1060,7 @@ static void s_ListFolder(const char* dirText)
     s_search.listed = true;
     s_search.dir = dirText;
     s_search.definers.clear();
-    std::filesystem::path dir = dirText[0] ? std::filesystem::path(dirText) : std::filesystem::path(".");
-    s_search.files = s_ListPkgFiles(dir);
+    s_search.files = s_ListPkgFiles(dirText);
     for (size_t i = 0; i < s_search.files.size(); i++) {
         const std::string& name = s_search.files[i];
         if (s_search.read.count(name) != 0) continue;
@@ -1050,18 +1078,16 @@ int PKGMDL_FindPkgFile(const char* modelName)
     std::string wanted = modelName;
     if (wanted.size() > 40) wanted.erase(40);
     // The files to read: those that carry the name and were not read yet.
-    // They are all read now, so the name has nothing left to give.
+    // They are all read now, so the name has nothing left to give.  (Memory
+    // that runs out here is not a package model that is missing: it ends the
+    // run, as it does in every other index of the checks.)
     std::vector<std::string> toRead;
-    try {
-        s_ListFolder(dirText);
-        auto it = s_search.definers.find(wanted);
-        if (it == s_search.definers.end()) return 0;
-        for (size_t i : it->second)
-            if (s_search.read.insert(s_search.files[i]).second) toRead.push_back(s_search.files[i]);
-        s_search.definers.erase(it);
-    } catch (...) {
-        // Without memory the search finds nothing more.
-    }
+    s_ListFolder(dirText);
+    auto it = s_search.definers.find(wanted);
+    if (it == s_search.definers.end()) return 0;
+    for (size_t i : it->second)
+        if (s_search.read.insert(s_search.files[i]).second) toRead.push_back(s_search.files[i]);
+    s_search.definers.erase(it);
     int version = geFileVersion;
     int read = 0;
     for (const std::string& name : toRead) {

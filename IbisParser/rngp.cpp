@@ -1,7 +1,7 @@
 // Range points: table rows and the lists that chain them.
 #include "rngp.h"
 
-#include <new>
+#include <memory>
 #include <stdlib.h>
 #include <string.h>
 #include <unordered_set>
@@ -226,24 +226,18 @@ void RNGP_AppenderStart(RNGP_Appender* a, RangePoint** head)
 }
 
 // Makes the map of the rows already linked, on the first row that asks for
-// the repeat check.  Null when memory runs out: the check is then skipped.
+// the repeat check.  Memory that runs out here ends the run: a check that
+// went quiet instead would pass repeats it was asked to find.
 static RepeatMap* s_Repeats(RNGP_Appender* a)
 {
     if (a->repeats != NULL)
         return (RepeatMap*)a->repeats;
-    RepeatMap* map = new (std::nothrow) RepeatMap();
-    if (map == NULL)
-        return NULL;
-    try {
-        for (RangePoint* p = *a->head; p != NULL; p = p->next)
-            if (p->x_state == RNG_NUMBER)
-                map->insert(p->x_value);
-    } catch (const std::bad_alloc&) {
-        delete map;
-        return NULL;
-    }
-    a->repeats = map;
-    return map;
+    std::unique_ptr<RepeatMap> map(new RepeatMap());
+    for (RangePoint* p = *a->head; p != NULL; p = p->next)
+        if (p->x_state == RNG_NUMBER)
+            map->insert(p->x_value);
+    a->repeats = map.get();
+    return map.release();
 }
 
 int RNGP_Append(RNGP_Appender* a, RangePoint* point, int checkRepeats)
@@ -253,18 +247,11 @@ int RNGP_Append(RNGP_Appender* a, RangePoint* point, int checkRepeats)
                 s_ContinuesRun(a, point->x_value);
     RepeatMap* map = !inRun && (checkRepeats || a->repeats != NULL) ? s_Repeats(a) : NULL;
     if (map != NULL && point->x_state == RNG_NUMBER) {
-        try {
-            // Once for a row that repeats an earlier x, however many
-            // earlier rows hold it.
-            int repeated = !map->insert(point->x_value).second;
-            if (checkRepeats && repeated)
-                ERRLOG_LineWarnNew(1403, point->x_value);
-        } catch (const std::bad_alloc&) {
-            // Without room for the map the repeat check is dropped for the
-            // rest of the table; the row itself is still linked.
-            delete map;
-            a->repeats = NULL;
-        }
+        // Once for a row that repeats an earlier x, however many earlier
+        // rows hold it.
+        int repeated = !map->insert(point->x_value).second;
+        if (checkRepeats && repeated)
+            ERRLOG_LineWarnNew(1403, point->x_value);
     }
     if (a->tail == NULL) {
         *a->head = point;

@@ -93,12 +93,7 @@ static int s_StoreEntry(MatrixRow* r, unsigned column, double v)
         ERRLOG_LineErrorNew(3106);
         return 0;
     }
-    try {
-        s_columns.insert(column);
-    } catch (...) {
-        ERRLOG_LineErrorNew(3106);
-        return 0;
-    }
+    s_columns.insert(column);
     r->entries[r->uiCount].column = column;
     r->entries[r->uiCount].value = v;
     r->uiCount++;
@@ -145,12 +140,7 @@ int ROW_AddRow(MatrixRowList* rows, unsigned columnCount, int sparse, const char
         rows->tail->next = r;
     rows->tail = r;
     r->uiPosition = ++rows->count;
-    int earlier = 0;
-    try {
-        earlier = s_rowNames.Add(r->name, r);
-    } catch (...) {
-        // Without memory for the name table, repeats go unreported.
-    }
+    const int earlier = s_rowNames.Add(r->name, r);
     if (earlier > 0) ERRLOG_LineErrorNew(3101, r->name);
     if (known && index != r->uiPosition) ERRLOG_LineErrorNew(3102, r->name, index, r->uiPosition);
     return 1;

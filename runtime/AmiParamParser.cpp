@@ -51,13 +51,17 @@ ParamParser::ParamParser(const char* text)
 {
     if (text == nullptr)
         return;
+    // Memory that runs out is no parse failure: read as one, every lookup
+    // would fail and the model would run on its defaults, not the host's
+    // settings. The models' AMI_Init catches it and says so.
     size_t len = std::strlen(text);
-    char* copy = new (std::nothrow) char[len + 1];
-    if (copy == nullptr)
-        return;
+    char* copy = new char[len + 1];
     std::memcpy(copy, text, len + 1);
-    m_bIsValid = GetParsedTree(copy, &m_pOutTree) == AMI_TREE_OK;
+    const int parsed = GetParsedTree(copy, &m_pOutTree);
     delete[] copy;
+    if (parsed == AMI_TREE_NO_MEMORY)
+        throw std::bad_alloc();
+    m_bIsValid = parsed == AMI_TREE_OK;
 }
 
 ParamParser::~ParamParser()
@@ -172,9 +176,7 @@ bool ParamParser::GetValue(char*& out, const char* name)
     if (value == nullptr || value->eValueType != VALUE_STRING)
         return false;
     size_t len = std::strlen(value->sValue);
-    char* copy = new (std::nothrow) char[len + 1];
-    if (copy == nullptr)
-        return false;
+    char* copy = new char[len + 1];
     std::memcpy(copy, value->sValue, len + 1);
     delete[] out;
     out = copy;

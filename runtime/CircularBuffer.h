@@ -259,11 +259,11 @@ public:
     {
         if (iSize == m_iSize)
             return;
+        // The new ports first: memory that runs out leaves the bus as it was.
+        T* ports = iSize > 0 ? new T[iSize] : nullptr;
         delete[] m_pCirBufBus; // array delete destroys the ports last to first
-        m_pCirBufBus = nullptr;
+        m_pCirBufBus = ports;
         m_iSize = iSize;
-        if (iSize > 0)
-            m_pCirBufBus = new T[iSize];
     }
 
     CircularBufferBase* Get(size_t iIndex) override { return &m_pCirBufBus[iIndex]; }

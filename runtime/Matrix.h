@@ -10,10 +10,19 @@ namespace Quenrix {
 template <class T>
 class Matrix {
 public:
+    // Memory that runs out leaves every Matrix as it was, with nothing
+    // freed twice or lost: each array is replaced only once its successor
+    // is allocated.
     Matrix()
         : m_pData(nullptr), m_nDimensions(2), m_piDimension(new size_t[2]()),
-          m_iNumElements(0), m_iMaxElements(0), m_piColumnMajorStride(new size_t[2]())
+          m_iNumElements(0), m_iMaxElements(0), m_piColumnMajorStride(nullptr)
     {
+        try {
+            m_piColumnMajorStride = new size_t[2]();
+        } catch (...) {
+            delete[] m_piDimension;
+            throw;
+        }
     }
 
     Matrix(size_t iRows, size_t iColumns) : Matrix() { Resize(iRows, iColumns); }
@@ -46,20 +55,33 @@ public:
     void ResizeMultidimensional(size_t nDimensions, const size_t* piDimension)
     {
         if (m_nDimensions < nDimensions) {
+            size_t* dimensions = new size_t[nDimensions]();
+            size_t* strides = nullptr;
+            try {
+                strides = new size_t[nDimensions]();
+            } catch (...) {
+                delete[] dimensions;
+                throw;
+            }
+            // Copied, so that a failure below still leaves a whole Matrix.
+            for (size_t i = 0; i < m_nDimensions; ++i) {
+                dimensions[i] = m_piDimension[i];
+                strides[i] = m_piColumnMajorStride[i];
+            }
             delete[] m_piDimension;
             delete[] m_piColumnMajorStride;
-            m_piDimension = new size_t[nDimensions]();
-            m_piColumnMajorStride = new size_t[nDimensions]();
+            m_piDimension = dimensions;
+            m_piColumnMajorStride = strides;
         }
-        m_nDimensions = nDimensions;
         size_t n = nDimensions ? 1 : 0;
-        for (size_t i = 0; i < nDimensions; ++i) {
-            m_piDimension[i] = piDimension[i];
+        for (size_t i = 0; i < nDimensions; ++i)
             n *= piDimension[i];
-        }
+        if (m_iMaxElements < n)
+            SetMaxElements(n);
+        m_nDimensions = nDimensions;
+        for (size_t i = 0; i < nDimensions; ++i)
+            m_piDimension[i] = piDimension[i];
         m_iNumElements = n;
-        if (m_iMaxElements < m_iNumElements)
-            SetMaxElements(m_iNumElements);
         size_t stride = 1;
         for (size_t i = 0; i < nDimensions; ++i) {
             m_piColumnMajorStride[i] = stride;
@@ -72,8 +94,9 @@ public:
     {
         if (iMaxElements <= m_iMaxElements)
             return;
+        T* data = new T[iMaxElements]();
         delete[] m_pData;
-        m_pData = new T[iMaxElements]();
+        m_pData = data;
         m_iMaxElements = iMaxElements;
     }
 

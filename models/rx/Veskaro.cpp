@@ -3,9 +3,11 @@
 #include "AmiParamParser.h"
 #include "MessageText.h"
 #include "NumberText.h"
+#include "ThreadExceptions.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -47,15 +49,17 @@ int NestingDepth(const char* text)
 }
 
 // Adds a line after AMI_Init has handed out the text, but only within the
-// reserved room, and not twice in a row.
-void AppendLater(AMIContainer* c, const std::string& line)
+// reserved room, and not twice in a row. It allocates nothing, so that it
+// can say memory ran out.
+void AppendLater(AMIContainer* c, const char* line)
 {
     const std::string& s = c->sMessage;
-    if (s.size() >= line.size() && s.compare(s.size() - line.size(), line.size(), line) == 0)
+    const size_t n = std::strlen(line);
+    if (s.size() >= n && s.compare(s.size() - n, n, line, n) == 0)
         return;
-    if (s.size() + line.size() > s.capacity())
+    if (s.size() + n > s.capacity())
         return;
-    c->sMessage += line;
+    c->sMessage.append(line, n);
 }
 
 void Terminate(double* clock_times)
@@ -184,6 +188,7 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
                              double sample_interval, double bit_time, char* AMI_parameters_in,
                              char** AMI_parameters_out, void** AMI_memory_handle, char** msg)
 {
+    Quenrix::ReadyThreadExceptions();
     // The impulse response passes through unchanged; nothing is handed back
     // in AMI_parameters_out.
     (void)impulse_matrix;
@@ -225,6 +230,7 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
 VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_times,
                                 char** AMI_parameters_out, void* AMI_memory)
 {
+    Quenrix::ReadyThreadExceptions();
     (void)AMI_parameters_out;
     AMIContainer* c = static_cast<AMIContainer*>(AMI_memory);
     if (!c) {
@@ -253,10 +259,11 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
     const long bad = FirstNotFinite(wave, wave_size);
     if (bad >= 0) {
         try {
-            AppendLater(c, "The IBIS-AMI model, usb3_rx, was given a value that is not finite "
-                           "in AMI_GetWave: sample " +
-                               Quenrix::NumberText(bad).str() + " of the block is " +
-                               NotFiniteText(wave[bad]) + ". ");
+            const std::string line = "The IBIS-AMI model, usb3_rx, was given a value that is not "
+                                     "finite in AMI_GetWave: sample " +
+                                     Quenrix::NumberText(bad).str() + " of the block is " +
+                                     NotFiniteText(wave[bad]) + ". ";
+            AppendLater(c, line.c_str());
         } catch (...) {
             // No memory for the line: the block is refused all the same.
         }
@@ -325,9 +332,10 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
                                      NotFiniteText(wave[badSample])
                                : "clock time " + Quenrix::NumberText(badTime).str() + " of the block is " +
                                      NotFiniteText(times[first + badTime]);
-            AppendLater(c, "The IBIS-AMI model, usb3_rx, computed a value that is not finite in "
-                           "AMI_GetWave: " +
-                               what + ". ");
+            const std::string line =
+                "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: " +
+                what + ". ";
+            AppendLater(c, line.c_str());
         } catch (...) {
             // No memory for the line: the call fails all the same.
         }

@@ -6,6 +6,7 @@
 #include "DFErrorHandler.h"
 #include "MessageText.h"
 #include "NumberText.h"
+#include "ThreadExceptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,21 @@ const char* const kParamWarning[6] = {
 
 // Without a handle to hand out there is no container to hold the text.
 char kNoHandleText[] = "The IBIS-AMI model, usb3_tx, cannot start: AMI_memory_handle is null. ";
+// Nor without the memory for one.
+char kNoMemoryText[] = "The IBIS-AMI model, usb3_tx, cannot start: out of memory. ";
+
+// Room kept in the message for the line that says why AMI_Init stopped:
+// the six parameter warnings, the banner and that line.
+const size_t kMessageReserve = 2048;
+
+// Adds a line only within the room the message has, so that saying memory
+// ran out needs none.
+void AppendWithin(std::string& message, const char* line)
+{
+    const size_t n = std::strlen(line);
+    if (message.size() + n <= message.capacity())
+        message.append(line, n);
+}
 
 // Argument faults that would make the model divide by zero, loop over
 // memory that is not there, or convert an out-of-range number. Returns the
@@ -196,6 +213,7 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
               double bit_time, char* AMI_parameters_in, char** /*AMI_parameters_out*/,
               void** AMI_memory_handle, char** msg)
 {
+    Quenrix::ReadyThreadExceptions();
     if (AMI_memory_handle == nullptr) {
         Quenrix::DFErrorHandler::PostError(nullptr, kNoHandleText);
         if (msg != nullptr)
@@ -207,10 +225,13 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
     AMIContainer* c = nullptr;
     try {
         c = new AMIContainer;
+        c->sMessage.reserve(kMessageReserve);
     } catch (...) {
+        delete c;
         *AMI_memory_handle = nullptr;
-        Quenrix::DFErrorHandler::PostError(nullptr, "The IBIS-AMI model, usb3_tx, cannot start: "
-                                                    "out of memory.");
+        Quenrix::DFErrorHandler::PostError(nullptr, kNoMemoryText);
+        if (msg != nullptr)
+            *msg = kNoMemoryText;
         return 0;
     }
     *AMI_memory_handle = c;
@@ -218,6 +239,10 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
     long result = 0;
     // The three external ports: one sample each, live for this call only.
     double in = 0.0, ffe = 0.0, out = 0.0;
+    // The host's matrix, kept before any column is touched: put back whole
+    // when a column comes out not finite or memory runs out part way.
+    std::vector<double> original;
+    bool stopped = false;
 
     // No exception may cross into the host.
     try {
@@ -270,25 +295,35 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
         } else if (aggressors < 0) {
             result = 1;
         } else {
-            // Put back whole when a column comes out not finite; made before
-            // any column is touched, so running out of memory here leaves
-            // the matrix as it was.
-            const std::vector<double> original(impulse_matrix, impulse_matrix + cells);
+            // Made before any column is touched, so running out of memory
+            // here leaves the matrix as it was.
+            original.assign(impulse_matrix, impulse_matrix + cells);
             m.input.SetBuffer(&in, 1, 1, 0);
             m.FFE_out.SetBuffer(&ffe, 1, 1, 0);
             m.output.SetBuffer(&out, 1, 1, 0);
             result = FilterColumns(*c, impulse_matrix, row_size, aggressors, sample_interval,
                                    bit_time, original);
         }
+    } catch (const std::bad_alloc&) {
+        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped: out of memory. ");
+        result = 0;
+        stopped = true;
     } catch (const std::exception& e) {
-        c->sMessage += "The IBIS-AMI model, usb3_tx, stopped: ";
-        c->sMessage += e.what();
-        c->sMessage += ". ";
+        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped: ");
+        AppendWithin(c->sMessage, e.what());
+        AppendWithin(c->sMessage, ". ");
         result = 0;
+        stopped = true;
     } catch (...) {
-        c->sMessage += "The IBIS-AMI model, usb3_tx, stopped on an unexpected error. ";
+        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped on an unexpected error. ");
         result = 0;
+        stopped = true;
     }
+    // Stopped part way through a column (result 0 from an exception, never
+    // from a column's own failure, which leaves the columns as they came
+    // out): the host's matrix as it was.
+    if (stopped && !original.empty())
+        std::copy(original.begin(), original.end(), impulse_matrix);
 
     m.input.SetBuffer(nullptr, 0, 1, 0);
     m.FFE_out.SetBuffer(nullptr, 0, 1, 0);

@@ -6,10 +6,14 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
+std::atomic<long> g_failFrom{-1};
 
 void* Allocate(std::size_t n)
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const long count = g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const long failFrom = g_failFrom.load(std::memory_order_relaxed);
+    if (failFrom >= 0 && count >= failFrom)
+        throw std::bad_alloc();
     void* p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
@@ -30,6 +34,7 @@ void Release(void* p) noexcept { std::free(p); }
 
 namespace quenrix_test {
 long AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+void FailAllocationsFrom(long first) { g_failFrom.store(first, std::memory_order_relaxed); }
 } // namespace quenrix_test
 
 void* operator new(std::size_t n) { return Allocate(n); }

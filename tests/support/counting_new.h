@@ -8,4 +8,10 @@ namespace quenrix_test {
 // Number of allocations made through operator new in this program so far.
 long AllocationCount();
 
+// Every allocation through operator new from the one that makes the count
+// reach first on fails, as when memory has run out: the throwing forms
+// throw std::bad_alloc, the nothrow forms return null. A negative first
+// lets every allocation succeed again.
+void FailAllocationsFrom(long first);
+
 } // namespace quenrix_test

@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <new>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -179,6 +180,15 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         cli::FlushReport();
         fputs("ibislint: out of memory\n", stderr);
+        return 2;
+    } catch (const std::length_error&) {
+        // A table asked for more than any memory could hold.
+        cli::FlushReport();
+        fputs("ibislint: out of memory\n", stderr);
+        return 2;
+    } catch (const std::exception& e) {
+        cli::FlushReport();
+        fprintf(stderr, "ibislint: %s\n", e.what());
         return 2;
     }
 }

@@ -1,0 +1,21 @@
+// The C++ runtime linked into a model keeps its exception state per thread,
+// in thread-local data to which the system's loader gives memory at the
+// first use in each thread of a library it loaded later, ending the process
+// when it cannot. An AMI call that can throw inside the library (memory
+// that runs out) uses that data first, while there is memory to give it,
+// so that running out later is caught and reported, never an abort.
+#pragma once
+
+#include <exception>
+
+namespace Quenrix {
+
+// The count is kept, not dropped: the call is declared pure, and a pure
+// call whose result goes unused is left out.
+inline void ReadyThreadExceptions()
+{
+    volatile int inFlight = std::uncaught_exceptions();
+    (void)inFlight;
+}
+
+} // namespace Quenrix

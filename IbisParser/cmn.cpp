@@ -740,6 +740,25 @@ static int s_DigitValue(char c, int base)
     return v < base ? v : -1;
 }
 
+/* The value of a hexadecimal digit, -1 for any other character: a table, as
+ * a hexadecimal number's digits are read twice (its end is known before a
+ * scale letter after it is). */
+namespace {
+struct s_HexDigits {
+    signed char value[256];
+    constexpr s_HexDigits() : value()
+    {
+        for (int c = 0; c < 256; c++)
+            value[c] = (signed char)(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    }
+};
+constexpr s_HexDigits kHexDigits; /* made by the compiler: no code runs at load */
+} // namespace
+
+static inline int s_HexDigit(char c) { return kHexDigits.value[(unsigned char)c]; }
+
 static char s_LowerC(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 /* 1 when text begins with word (lower case), letters of either case. */
@@ -770,30 +789,41 @@ static const char* s_Exponent(const char* p, char marker, long long* exponent)
 }
 
 /* The hexadecimal part after "0x": digits, an optional point and digits (one
- * digit at least), an optional binary exponent.  Returns its end, with
- * *digitsEnd after the last digit or point and *exponent the exponent's
- * value; NULL when there is no digit. */
-static const char* s_HexSyntax(const char* p, const char** digitsEnd, long long* exponent)
+ * digit at least), an optional binary exponent.  Returns its end, NULL when
+ * there is no digit.  *lead is the first digit that is not 0 (NULL when all
+ * are), *digitsEnd is after the last digit or point, and *e2 is the power of
+ * two of the last digit: the exponent's value, less four for each digit
+ * after the point. */
+static const char* s_HexSyntax(const char* p, const char** lead, const char** digitsEnd,
+                               long long* e2)
 {
     int digits = 0, point = 0;
+    long long after = 0;
+    *lead = NULL;
     for (;; p++) {
         if (*p == '.' && !point) {
             point = 1;
             continue;
         }
-        if (s_DigitValue(*p, 16) < 0) break;
+        int d = s_HexDigit(*p);
+        if (d < 0) break;
         digits++;
+        after += point;
+        if (d != 0 && *lead == NULL) *lead = p;
     }
     if (digits == 0) return NULL;
     *digitsEnd = p;
-    return s_Exponent(p, 'p', exponent);
+    long long exponent;
+    p = s_Exponent(p, 'p', &exponent);
+    *e2 = exponent - 4 * after;
+    return p;
 }
 
-/* The double nearest to H * 2^exponent * 10^power, where H is the number the
- * hexadecimal digits [p, digitsEnd) stand for (a point among them places the
- * binary point) and power is 0 or a scale letter's, -15 to 12.  10^power is
- * 5^power * 2^power, so only the power of five takes work, and any number of
- * digits is worked exactly without a buffer:
+/* The double nearest to H * 2^e2 * 10^power, where H is the number the
+ * hexadecimal digits [lead, digitsEnd) stand for (a point among them is
+ * skipped; lead is not 0) and power is 0 or a scale letter's, -15 to 12.
+ * 10^power is 5^power * 2^power, so only the power of five takes work, and
+ * any number of digits is worked exactly without a buffer:
  * - power <= 0: H / 5^-power by long division, from the first digit, until
  *   61 to 64 bits of the quotient are known (past the digits' end, where
  *   needed).  The value is that quotient plus less than one unit of its last
@@ -805,21 +835,10 @@ static const char* s_HexSyntax(const char* p, const char** digitsEnd, long long*
  *   not 0.  The top digit is never 0, so 61 bits at least are kept.
  * Either way the bits kept and whether anything lies below them are exact,
  * and the value is rounded once. */
-static double s_HexValue(const char* p, const char* digitsEnd, long long exponent, int power,
+static double s_HexValue(const char* lead, const char* digitsEnd, long long e2, int power,
                          int negative)
 {
-    long long e2 = exponent + power; /* of the last digit */
-    const char* lead = NULL;         /* the first digit that is not 0 */
-    int point = 0;
-    for (const char* q = p; q < digitsEnd; q++) {
-        if (*q == '.') {
-            point = 1;
-            continue;
-        }
-        if (point) e2 -= 4;
-        if (lead == NULL && *q != '0') lead = q;
-    }
-    if (lead == NULL) return s_FromBits(negative ? kSignBit : 0);
+    e2 += power;
     uint64_t five = 1;
     for (int k = power < 0 ? -power : power; k > 0; k--) five *= 5;
     uint64_t m = 0;
@@ -827,15 +846,17 @@ static double s_HexValue(const char* p, const char* digitsEnd, long long exponen
     if (power <= 0) {
         uint64_t r = 0;
         for (const char* q = lead; q < digitsEnd; q++) {
-            int d = s_DigitValue(*q, 16);
+            int d = s_HexDigit(*q);
             if (d < 0) continue; /* the point */
-            if (m >> 60 == 0) {  /* room for four more bits */
+            if (m >> 60 != 0) {  /* no room for four more bits */
+                sticky |= d != 0;
+                e2 += 4;
+            } else if (five == 1) {
+                m = m << 4 | (uint64_t)d;
+            } else {
                 r = r << 4 | (uint64_t)d;
                 m = m << 4 | r / five;
                 r %= five;
-            } else {
-                sticky |= d != 0;
-                e2 += 4;
             }
         }
         for (; m >> 60 == 0 && r != 0; e2 -= 4) {
@@ -848,7 +869,7 @@ static double s_HexValue(const char* p, const char* digitsEnd, long long exponen
         uint64_t carry = 0;
         long long n = 0; /* digits of the product so far */
         for (const char* q = digitsEnd; q != lead;) {
-            int d = s_DigitValue(*--q, 16);
+            int d = s_HexDigit(*--q);
             if (d < 0) continue;
             uint64_t t = (uint64_t)d * five + carry;
             sticky |= (m & 15) != 0;
@@ -939,11 +960,20 @@ static double s_ExactDecimal(const char* digits, int kept, int scale, int sticky
     }
 }
 
+/* Each of the two readers gets a copy of its own, withScale a constant in
+ * it. */
+#if defined(__GNUC__)
+#define CMN_READER_INLINE inline __attribute__((always_inline))
+#else
+#define CMN_READER_INLINE inline
+#endif
+
 /* The number at text as CMN_StrtodC reads it.  With withScale, a scale
  * letter right after a decimal or hexadecimal number adds its power of ten
  * to the number's exponent (*scaled is then set, and end stays before the
  * letter), so the scaled value is rounded once. */
-static double s_ReadNumber(const char* text, char** end, int withScale, int* scaled)
+static CMN_READER_INLINE double s_ReadNumber(const char* text, char** end, int withScale,
+                                             int* scaled)
 {
     CMN_ASSERT(text != NULL);
     const char* p = text;
@@ -954,15 +984,18 @@ static double s_ReadNumber(const char* text, char** end, int withScale, int* sca
     double value = 0.0;
 
     if (*p == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        const char* digitsEnd = NULL;
-        long long exponent = 0;
-        const char* hexEnd = s_HexSyntax(p + 2, &digitsEnd, &exponent);
+        const char *lead = NULL, *digitsEnd = NULL;
+        long long e2 = 0;
+        const char* hexEnd = s_HexSyntax(p + 2, &lead, &digitsEnd, &e2);
         if (hexEnd == NULL) { /* "0x" without digits is the number 0 */
             hexEnd = p + 1;
             value = s_FromBits(negative ? kSignBit : 0);
+        } else if (lead == NULL) { /* all its digits 0 */
+            value = s_FromBits(negative ? kSignBit : 0);
+            if (withScale) (void)s_ScalePower(*hexEnd, scaled);
         } else {
             int power = withScale ? s_ScalePower(*hexEnd, scaled) : 0;
-            value = s_HexValue(p + 2, digitsEnd, exponent, power, negative);
+            value = s_HexValue(lead, digitsEnd, e2, power, negative);
         }
         numberEnd = hexEnd;
     } else if ((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')) {

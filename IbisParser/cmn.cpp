@@ -482,13 +482,28 @@ int gbAllowAnyCharacter = 0;
 /* CMN_OpenFile opens only regular files (CMN_RegularFilesOnly). */
 static int gbRegularFilesOnly = 0;
 
-static const struct {
-    char letter;
-    double factor;
-} Scales[] = {
-    {'T', 1e12}, {'G', 1e9}, {'M', 1e6}, {'k', 1e3}, {'m', 1e-3},
-    {'u', 1e-6}, {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15},
-};
+/* The scale letters after a number: each stands for a power of ten, which
+ * the number reader adds to the number's own exponent, so that the value is
+ * rounded once.  Returns the power of c and sets *found when c is one; 'M' is
+ * mega and 'm' milli. */
+static int s_ScalePower(char c, int* found)
+{
+    int power;
+    switch (c) {
+    case 'T': power = 12; break;
+    case 'G': power = 9; break;
+    case 'M': power = 6; break;
+    case 'k': power = 3; break;
+    case 'm': power = -3; break;
+    case 'u': power = -6; break;
+    case 'n': power = -9; break;
+    case 'p': power = -12; break;
+    case 'f': power = -15; break;
+    default: return 0;
+    }
+    *found = 1;
+    return power;
+}
 
 /* ---- Numbers read alike in every locale ----
  *
@@ -500,7 +515,8 @@ static const struct {
  * correctly rounded product or quotient of two exact doubles; any other is
  * decided from its first 19 digits times a 128-bit power of five (Eisel and
  * Lemire), or, where that product cannot tell, worked out exactly in
- * integers. */
+ * integers.  The value reader of IBIS files reads its numbers through the
+ * same code, a scale letter's power of ten counted into the exponent. */
 
 /* An unsigned integer, least significant 32-bit word first.  The largest
  * value the reader makes is 10^1123 shifted left by 63 bits (under 3,800
@@ -724,6 +740,25 @@ static int s_DigitValue(char c, int base)
     return v < base ? v : -1;
 }
 
+/* The value of a hexadecimal digit, -1 for any other character: a table, as
+ * a hexadecimal number's digits are read twice (its end is known before a
+ * scale letter after it is). */
+namespace {
+struct s_HexDigits {
+    signed char value[256];
+    constexpr s_HexDigits() : value()
+    {
+        for (int c = 0; c < 256; c++)
+            value[c] = (signed char)(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                     : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    }
+};
+constexpr s_HexDigits kHexDigits; /* made by the compiler: no code runs at load */
+} // namespace
+
+static inline int s_HexDigit(char c) { return kHexDigits.value[(unsigned char)c]; }
+
 static char s_LowerC(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 /* 1 when text begins with word (lower case), letters of either case. */
@@ -754,34 +789,101 @@ static const char* s_Exponent(const char* p, char marker, long long* exponent)
 }
 
 /* The hexadecimal part after "0x": digits, an optional point and digits (one
- * digit at least), an optional binary exponent.  NULL when there is no
- * digit. */
-static const char* s_ReadHex(const char* p, int negative, double* value)
+ * digit at least), an optional binary exponent.  Returns its end, NULL when
+ * there is no digit.  *lead is the first digit that is not 0 (NULL when all
+ * are), *digitsEnd is after the last digit or point, and *e2 is the power of
+ * two of the last digit: the exponent's value, less four for each digit
+ * after the point. */
+static const char* s_HexSyntax(const char* p, const char** lead, const char** digitsEnd,
+                               long long* e2)
 {
-    uint64_t m = 0;
-    long long e2 = 0;
-    int sticky = 0, digits = 0, point = 0;
+    int digits = 0, point = 0;
+    long long after = 0;
+    *lead = NULL;
     for (;; p++) {
         if (*p == '.' && !point) {
             point = 1;
             continue;
         }
-        int d = s_DigitValue(*p, 16);
+        int d = s_HexDigit(*p);
         if (d < 0) break;
         digits++;
-        if (m >> 60 == 0) { /* room for four more bits */
-            m = m << 4 | (uint64_t)d;
-            if (point) e2 -= 4;
-        } else {
-            sticky |= d != 0;
-            if (!point) e2 += 4;
-        }
+        after += point;
+        if (d != 0 && *lead == NULL) *lead = p;
     }
     if (digits == 0) return NULL;
+    *digitsEnd = p;
     long long exponent;
     p = s_Exponent(p, 'p', &exponent);
-    *value = s_RoundToDouble(m, e2 + exponent, sticky, negative);
+    *e2 = exponent - 4 * after;
     return p;
+}
+
+/* The double nearest to H * 2^e2 * 10^power, where H is the number the
+ * hexadecimal digits [lead, digitsEnd) stand for (a point among them is
+ * skipped; lead is not 0) and power is 0 or a scale letter's, -15 to 12.
+ * 10^power is 5^power * 2^power, so only the power of five takes work, and
+ * any number of digits is worked exactly without a buffer:
+ * - power <= 0: H / 5^-power by long division, from the first digit, until
+ *   61 to 64 bits of the quotient are known (past the digits' end, where
+ *   needed).  The value is that quotient plus less than one unit of its last
+ *   bit, and more than none exactly when the remainder (below 5^15 < 2^35)
+ *   or a digit left over is not 0.  With power 0 this is H itself.
+ * - power > 0: H * 5^power by long multiplication, from the last digit, with
+ *   the carry (below 5^12 < 2^28) running up; the top 16 digits of the
+ *   product are kept, and a digit that falls out below them counts only as
+ *   not 0.  The top digit is never 0, so 61 bits at least are kept.
+ * Either way the bits kept and whether anything lies below them are exact,
+ * and the value is rounded once. */
+static double s_HexValue(const char* lead, const char* digitsEnd, long long e2, int power,
+                         int negative)
+{
+    e2 += power;
+    uint64_t five = 1;
+    for (int k = power < 0 ? -power : power; k > 0; k--) five *= 5;
+    uint64_t m = 0;
+    int sticky = 0;
+    if (power <= 0) {
+        uint64_t r = 0;
+        for (const char* q = lead; q < digitsEnd; q++) {
+            int d = s_HexDigit(*q);
+            if (d < 0) continue; /* the point */
+            if (m >> 60 != 0) {  /* no room for four more bits */
+                sticky |= d != 0;
+                e2 += 4;
+            } else if (five == 1) {
+                m = m << 4 | (uint64_t)d;
+            } else {
+                r = r << 4 | (uint64_t)d;
+                m = m << 4 | r / five;
+                r %= five;
+            }
+        }
+        for (; m >> 60 == 0 && r != 0; e2 -= 4) {
+            r <<= 4;
+            m = m << 4 | r / five;
+            r %= five;
+        }
+        sticky |= r != 0;
+    } else {
+        uint64_t carry = 0;
+        long long n = 0; /* digits of the product so far */
+        for (const char* q = digitsEnd; q != lead;) {
+            int d = s_HexDigit(*--q);
+            if (d < 0) continue;
+            uint64_t t = (uint64_t)d * five + carry;
+            sticky |= (m & 15) != 0;
+            m = m >> 4 | (t & 15) << 60;
+            carry = t >> 4;
+            n++;
+        }
+        for (; carry != 0; carry >>= 4, n++) {
+            sticky |= (m & 15) != 0;
+            m = m >> 4 | (carry & 15) << 60;
+        }
+        e2 += 4 * (n - 16);
+    }
+    return s_RoundToDouble(m, e2, sticky, negative);
 }
 
 /* "nan(...)": the characters between the parentheses, read as strtoull
@@ -858,7 +960,20 @@ static double s_ExactDecimal(const char* digits, int kept, int scale, int sticky
     }
 }
 
-double CMN_StrtodC(const char* text, char** end)
+/* Each of the two readers gets a copy of its own, withScale a constant in
+ * it. */
+#if defined(__GNUC__)
+#define CMN_READER_INLINE inline __attribute__((always_inline))
+#else
+#define CMN_READER_INLINE inline
+#endif
+
+/* The number at text as CMN_StrtodC reads it.  With withScale, a scale
+ * letter right after a decimal or hexadecimal number adds its power of ten
+ * to the number's exponent (*scaled is then set, and end stays before the
+ * letter), so the scaled value is rounded once. */
+static CMN_READER_INLINE double s_ReadNumber(const char* text, char** end, int withScale,
+                                             int* scaled)
 {
     CMN_ASSERT(text != NULL);
     const char* p = text;
@@ -869,10 +984,18 @@ double CMN_StrtodC(const char* text, char** end)
     double value = 0.0;
 
     if (*p == '0' && (p[1] == 'x' || p[1] == 'X')) {
-        const char* hexEnd = s_ReadHex(p + 2, negative, &value);
+        const char *lead = NULL, *digitsEnd = NULL;
+        long long e2 = 0;
+        const char* hexEnd = s_HexSyntax(p + 2, &lead, &digitsEnd, &e2);
         if (hexEnd == NULL) { /* "0x" without digits is the number 0 */
             hexEnd = p + 1;
             value = s_FromBits(negative ? kSignBit : 0);
+        } else if (lead == NULL) { /* all its digits 0 */
+            value = s_FromBits(negative ? kSignBit : 0);
+            if (withScale) (void)s_ScalePower(*hexEnd, scaled);
+        } else {
+            int power = withScale ? s_ScalePower(*hexEnd, scaled) : 0;
+            value = s_HexValue(lead, digitsEnd, e2, power, negative);
         }
         numberEnd = hexEnd;
     } else if ((*p >= '0' && *p <= '9') || (*p == '.' && p[1] >= '0' && p[1] <= '9')) {
@@ -899,6 +1022,7 @@ double CMN_StrtodC(const char* text, char** end)
         }
         long long exponent;
         numberEnd = s_Exponent(p, 'e', &exponent);
+        if (withScale && *numberEnd != '\0') exponent += s_ScalePower(*numberEnd, scaled);
         while (kept > 0 && digits[kept - 1] == '0') kept--;
         /* The value is 0.d1d2... times 10^place. */
         long long place = (before > 0 ? before : -leading) + exponent;
@@ -961,33 +1085,26 @@ double CMN_StrtodC(const char* text, char** end)
     return value;
 }
 
-/* A value that is not finite (strtod's "nan", "inf", "infinity", an overflow
- * such as 1e999, or a scale that overflows) is no number: the reader reports
- * it as it reports any other text that is not one, instead of handing NaN on
- * to the checks and to whoever simulates with the file. */
+double CMN_StrtodC(const char* text, char** end) { return s_ReadNumber(text, end, 0, NULL); }
+
+/* A value that is not finite (strtod's "nan", "inf", "infinity", or a number
+ * whose exact value with its scale is past the largest double, such as 1e999
+ * or 1e300T) is no number: the reader reports it as it reports any other
+ * text that is not one, instead of handing NaN on to the checks and to
+ * whoever simulates with the file. */
 int s_GetValue(const char* text, double* value)
 {
     CMN_ASSERT(text != NULL && value != NULL);
     char* end = NULL;
-    double number = CMN_StrtodC(text, &end);
+    int scaled = 0;
+    double number = s_ReadNumber(text, &end, 1, &scaled);
     if (end == text || !isfinite(number)) return 0;
     if (*end == '\0') {
         *value = number;
         return 1;
     }
-    double factor = 1.0;
-    int scaled = 0;
-    for (const auto& s : Scales) {
-        if (*end == s.letter) {
-            factor = s.factor;
-            scaled = 1;
-            break;
-        }
-    }
     if (!scaled && !isalpha((unsigned char)*end)) return 0;
-    double scaledNumber = number * factor;
-    if (!isfinite(scaledNumber)) return 0;
-    *value = scaledNumber;
+    *value = number;
     for (const char* p = end + 1; *p; p++)
         if (isdigit((unsigned char)*p)) return 2;
     return 1;

@@ -118,8 +118,9 @@ const char* CMN_LastDirSeparator(const char* path);
 /* Lets CMN_GetLine keep every character as it is. */
 extern int gbAllowAnyCharacter;
 
-/* Numbers with an optional scale letter and unit: 0 none, 1 a number, 2 a
- * number with a digit after its scale ("numeric in scale"). */
+/* Numbers with an optional scale letter and unit, the scaled value the
+ * double nearest the exact one: 0 none, 1 a number, 2 a number with a digit
+ * after its scale ("numeric in scale"). */
 int s_GetValue(const char* text, double* value);
 int CMN_Get_Value(const char* text, double* value);
 int CMN_Get_ValueOrNA(const char* text, double* value, int* isNA);

@@ -101,6 +101,26 @@ Warnings: 31
 
 File Failed
 )"},
+    // Values with a scale letter equal to the same values written out
+    // (0.7pF and 0.7e-12, 3.3pF and 3.3e-12, 2.2nH and 2.2e-9, 1.1nH and
+    // 1.1e-9, which a scale factor multiplied in would put one unit in the
+    // last place below or above) are in range, and so is a pin inductance of
+    // 1000nH, the limit 1e-6 itself; a typ really above its max (0.8pF over
+    // 0.7e-12, 3.4pF over 3.3e-12) is not.
+    {"ScaledValuesInRange", "-n -c scaled_ranges.ibs", 0,
+     R"(
+Checking scaled_ranges.ibs for IBIS 5.0 Compatibility...
+
+W3903 (line   24) - Typ value is not in between Min and Max 
+W3903 (line   48) - Typ value is not in between Min and Max 
+W0179 (line   48) -
+    Model above: C_comp max value is not the largest value listed
+
+Errors  : 0
+Warnings: 3
+
+File Passed
+)"},
     // The worked waveform example at Warn (4.00 % and 0.00 %), a variant beyond
     // 10 % at Error, an open fixture (1e+32 Ohms), and open-drain and
     // open-source models whose other side does not count.

@@ -2,6 +2,7 @@
 // of inputs whose results follow from the number syntax and the line rules.
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,9 +15,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "../support/value_reference.h"
 #include "cmn.h"
 #include "errlog.h"
 #include "log_capture.h"
@@ -70,6 +73,335 @@ TEST(CmnGetValue, NotFiniteIsNoNumber)
         {"1e296T", 1, 1e308},         {"-1.7e305k", 1, -1.7e308},   {"1e-999", 1, 0.0},
     };
     ExpectValues(cases);
+}
+
+uint64_t Bits(double v)
+{
+    uint64_t b;
+    memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Every reader of a value with a scale letter, against one expected result
+// and value: CMN_Get_Value, CMN_Get_ValueOrNA, CMN_GetColValue (result 2 is
+// its warning 1910, result 0 its error 1909), and the value of an R/L/C
+// section token.  want is compared bit for bit (the sign of a zero too).
+void ExpectEveryReader(LogCapture& log, const std::string& text, int result, double want)
+{
+    SCOPED_TRACE(text.size() > 100 ? text.substr(0, 100) + "... (" + std::to_string(text.size()) + ")" : text);
+    double v = kUnchanged;
+    ASSERT_EQ(CMN_Get_Value(text.c_str(), &v), result);
+    EXPECT_EQ(Bits(v), Bits(result != 0 ? want : kUnchanged)) << v << " " << want;
+    int na = -1;
+    v = kUnchanged;
+    EXPECT_EQ(CMN_Get_ValueOrNA(text.c_str(), &v, &na), result);
+    EXPECT_EQ(na, 0);
+    EXPECT_EQ(Bits(v), Bits(result != 0 ? want : kUnchanged));
+    int state = -1;
+    v = kUnchanged;
+    EXPECT_EQ(CMN_GetColValue(text.c_str(), "Pullup", "I(typ)", &v, &state), result != 0 ? 1 : 0);
+    EXPECT_EQ(state, result != 0 ? 1 : 0);
+    EXPECT_EQ(Bits(v), Bits(result != 0 ? want : kUnchanged));
+    const std::string message = log.Take();
+    EXPECT_EQ(message.find("W1910"), result == 2 ? 0 : std::string::npos) << message;
+    EXPECT_EQ(message.find("E1909"), result == 0 ? 0 : std::string::npos) << message;
+    // A section token ends at a blank or '/': texts without them only.
+    if (result != 0 && text.find_first_of(" \t/") == std::string::npos) {
+        char* next = nullptr;
+        v = kUnchanged;
+        EXPECT_EQ(CMN_gettok(("C=" + text + " /").c_str(), &v, &next), 3);
+        EXPECT_EQ(Bits(v), Bits(want));
+        EXPECT_EQ(log.Take().find("E1922"), result == 2 ? 0 : std::string::npos);
+    }
+}
+
+// A number with a scale letter is the double nearest its exact value: the
+// same as strtod gives for the digits with the letter's power of ten written
+// into the exponent by hand ("3.3p" is 3.3e-12, not 3.3 times 1e-12, which
+// is one unit in the last place below it).  Every letter, signs, exponents
+// of the number's own, long mantissas, ties that the scale's digits decide,
+// values near the largest double and among the subnormals, units after the
+// letter and digits after it (result 2).  Hexadecimal numbers are binary
+// fractions, whose exact decimal is written out here (0x3p-2 is 0.75).
+TEST(CmnGetValue, ScaledValueIsTheNearestDouble)
+{
+    const std::string tie = "1.00000000000000011102230246251565404236316680908203125"; // 1 + 2^-53
+    const std::string tieThousand = "1000.00000000000011102230246251565404236316680908203125";
+    // The point half way between the largest double and 2^1024, less a little.
+    const std::string belowTop =
+        "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330"
+        "286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069"
+        "855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497791.9999";
+    const std::string thirds = std::string(900, '3');
+    const struct {
+        std::string text;
+        int result;
+        std::string exact; // for strtod; empty when there is no number
+    } cases[] = {
+        // The faults seen: each a unit in the last place off as a product.
+        {"3.3p", 1, "3.3e-12"},
+        {"0.7p", 1, "0.7e-12"},
+        {"0.7pF", 1, "0.7e-12"},
+        {"3.3pF", 1, "3.3e-12"},
+        {"3.34p", 1, "3.34e-12"},
+        {"8.35n", 1, "8.35e-9"},
+        {"2.2nH", 1, "2.2e-9"},
+        // Every letter.
+        {"2.7T", 1, "2.7e12"},
+        {"3.3G", 1, "3.3e9"},
+        {"4.7M", 1, "4.7e6"},
+        {"1.1k", 1, "1.1e3"},
+        {"0.3m", 1, "0.3e-3"},
+        {"4.7u", 1, "4.7e-6"},
+        {"1.1n", 1, "1.1e-9"},
+        {"0.1p", 1, "0.1e-12"},
+        {"1.3f", 1, "1.3e-15"},
+        // Signs and zeros.
+        {"-3.3pF", 1, "-3.3e-12"},
+        {"+0.7p", 1, "0.7e-12"},
+        {"-0m", 1, "-0"},
+        {"0.000k", 1, "0"},
+        {" \t-.5u", 1, "-.5e-6"},
+        // The number's own exponent.
+        {"1.5e-3k", 1, "1.5e0"},
+        {"2.5E+2m", 1, "2.5e-1"},
+        {"33e-13T", 1, "33e-1"},
+        {"7e-5u", 1, "7e-11"},
+        // Long mantissas, and ties between two doubles that only the exact
+        // value decides: 1 + 2^-53 goes to the even 1, a last digit past a
+        // thousand zeros takes it up.
+        {"3." + thirds + "p", 1, "3." + thirds + "e-12"},
+        {"0." + std::string(300, '0') + "37u", 1, "37e-308"},
+        {tieThousand + "m", 1, tie},
+        {tieThousand + std::string(1000, '0') + "1m", 1, tie + std::string(1000, '0') + "1"},
+        {"0.00" + tie.substr(0, 1) + tie.substr(2) + "k", 1, tie},
+        // Near the largest double: past it is no number, also where the
+        // scale takes a finite number there; an infinite number that the
+        // scale brings back is a number.
+        {"1e309m", 1, "1e306"},
+        {"1.7976931348623157e311m", 1, "1.7976931348623157e308"},
+        {"1.7976931348623158e305k", 1, "1.7976931348623158e308"},
+        {belowTop.substr(0, 306) + "." + belowTop.substr(306, 3) + belowTop.substr(310) + "k", 1, belowTop},
+        {"1.7976931348623159e296T", 0, ""},
+        {"1e300T", 0, ""},
+        {"-2e305k", 0, ""},
+        {"1e999m", 0, ""},
+        // Among the subnormals: the least one, half of it (a tie, to 0) and
+        // just above, and a subnormal that a product of two doubles, one of
+        // them 0, would lose.
+        {"4.9406564584124654e-312p", 1, "4.9406564584124654e-324"},
+        {"2.4703282292062327e-309f", 1, "2.4703282292062327e-324"},
+        {"2.4703282292062328e-309f", 1, "2.4703282292062328e-324"},
+        {"1e-330T", 1, "1e-318"},
+        {"2.2250738585072011e-296p", 1, "2.2250738585072011e-308"},
+        {"1e-400T", 1, "0"},
+        // A unit after the letter, digits after it, a letter that is a unit.
+        {"1.5mA", 1, "1.5e-3"},
+        {"5m2", 2, "5e-3"},
+        {"1.5mA2", 2, "1.5e-3"},
+        {"1k5", 2, "1e3"},
+        {"0.7p1F", 2, "0.7e-12"},
+        {"3.3V", 1, "3.3"},
+        {"3.3V2", 2, "3.3"},
+        {"3.3 p", 0, ""},
+        {"1e309V", 0, ""},
+        {"infm", 0, ""},
+        {"nanp", 0, ""},
+        // Hexadecimal: "p" without digits is no exponent but pico; a scale
+        // letter may follow the exponent, femto too.
+        {"0x10p", 1, "16e-12"},
+        {"0x10pF", 1, "16e-12"},
+        {"0x1p+", 1, "1e-12"},
+        {"0x1p0f", 1, "1e-15"},
+        {"0x1.8p1M", 1, "3e6"},
+        {"0xAk", 1, "10e3"},
+        {"-0x1.4p3n", 1, "-10e-9"},
+        {"0x3p-2u", 1, "0.75e-6"},
+        {"0x1p-3m", 1, "0.125e-3"},
+        {"0x.8T", 1, "0.5e12"},
+        {"0x0p", 1, "0"},
+        {"0x", 1, "0"},
+        {"0x1p1023k", 0, ""},
+    };
+    LogCapture log;
+    for (const auto& c : cases) {
+        const double want = c.exact.empty() ? 0.0 : strtod(c.exact.c_str(), nullptr);
+        ExpectEveryReader(log, c.text, c.result, want);
+        // The reference of the generated cases below gives the same.
+        double ref = kUnchanged;
+        EXPECT_EQ(valuereference::Read(c.text, &ref), c.result) << c.text.substr(0, 60);
+        if (c.result != 0) {
+            EXPECT_EQ(Bits(ref), Bits(want)) << c.text.substr(0, 60);
+        }
+    }
+}
+
+// The hexadecimal digits of v, most significant first, at least one.
+std::string Hex(unsigned __int128 v)
+{
+    std::string out;
+    do {
+        out.insert(out.begin(), "0123456789abcdef"[(unsigned)(v & 15)]);
+        v >>= 4;
+    } while (v != 0);
+    return out;
+}
+
+// digits (hexadecimal) divided by d, by long division: the quotient's
+// digits, and the remainder.
+std::string DivideHex(const std::string& digits, uint64_t d, uint64_t* remainder)
+{
+    std::string q;
+    uint64_t r = 0;
+    for (char c : digits) {
+        r = r * 16 + (uint64_t)(c <= '9' ? c - '0' : c - 'a' + 10);
+        q += "0123456789abcdef"[r / d];
+        r %= d;
+    }
+    *remainder = r;
+    return q;
+}
+
+// A hexadecimal number with a scale letter right at, just below and just
+// above a point half way between two doubles, M * 2^e (M odd), written in
+// 16 to 200 digits: the lower double m * 2^(e+1), m = (M - 1) / 2, and the
+// upper one are known without working the product out.  For k M G T
+// (10^j = 5^j * 2^j) the digits are M * 16^L / 5^j, cut to an integer (just
+// below: the tie is no integer unless 5^j divides M) and one more (just
+// above); where 5^j divides M the tie itself goes to the even double.  For
+// m u n p f the digits are M * 5^j * 16^L exactly, a tie, and that less or
+// plus 1 in the last digit.  The halves run among the subnormals, 1, large
+// and small numbers, and above the largest double (a number no more).
+TEST(CmnGetValue, ScaledHexadecimalNearTies)
+{
+    static const char kLetters[] = "TGMkmunpf";
+    static const int kPowers[] = {12, 9, 6, 3, -3, -6, -9, -12, -15};
+    std::mt19937_64 rng(3903);
+    struct Half {
+        uint64_t m; // the lower double is m * 2^(e+1)
+        int e;
+    };
+    std::vector<Half> halves = {
+        {0, -1075}, {1, -1075}, {(1ULL << 52) - 1, -1075}, {1ULL << 52, -53}, {(1ULL << 53) - 1, 970},
+        {(1ULL << 53) - 2, 970}, {(1ULL << 52) + 12345, -60}};
+    for (int k = 0; k < 40; ++k)
+        halves.push_back({(1ULL << 52) + rng() % (1ULL << 52), (int)(rng() % 2040) - 1074});
+    for (int k = 0; k < 10; ++k) halves.push_back({rng() % (1ULL << 52), -1075});
+    int cases = 0, ties = 0;
+    LogCapture log;
+    for (const Half& h : halves) {
+        const uint64_t M = 2 * h.m + 1;
+        const double lower = ldexp((double)h.m, h.e + 1);
+        const double upper = ldexp((double)(h.m + 1), h.e + 1); // 2^1024 is infinite
+        const double even = h.m % 2 == 0 ? lower : upper;
+        for (int i = 0; i < 9; i++) {
+            const int j = kPowers[i];
+            uint64_t five = 1;
+            for (int k = 0; k < (j < 0 ? -j : j); k++) five *= 5;
+            const int L = 16 + (int)(rng() % 180);
+            // The text is digits times 2^P times 10^j.
+            struct Text {
+                std::string digits;
+                double want;
+            };
+            std::vector<Text> texts;
+            long long P;
+            if (j > 0) {
+                // digits * 5^j * 2^(P + j) near M * 16^L * 2^(P + j): P + j = e - 4L.
+                P = h.e - 4LL * L - j;
+                uint64_t r;
+                std::string q = DivideHex(Hex(M) + std::string(L, '0'), five, &r);
+                if (r == 0) {
+                    texts.push_back({q, even});
+                    texts.push_back({q + ".01", upper});
+                    ties++;
+                } else {
+                    texts.push_back({q, lower});
+                    std::string up = q; // one more in the last digit
+                    size_t k = up.size() - 1;
+                    for (; up[k] == 'f'; k--) up[k] = '0';
+                    up[k] = up[k] == '9' ? 'a' : (char)(up[k] + 1);
+                    texts.push_back({up, upper});
+                }
+            } else {
+                // digits / 5^-j * 2^(P + j): digits = M * 5^-j * 16^L, P + j = e - 4L.
+                P = h.e - 4LL * L - j;
+                const std::string exact = Hex((unsigned __int128)M * five) + std::string(L, '0');
+                std::string less = Hex((unsigned __int128)M * five - 1) + std::string(L, 'f');
+                texts.push_back({exact, even});
+                texts.push_back({exact.substr(0, exact.size() - 1) + "1", upper});
+                texts.push_back({less, lower});
+                ties++;
+            }
+            for (const Text& t : texts) {
+                const std::string text = "0x" + t.digits + "p" + std::to_string(P) + kLetters[i];
+                const bool finite = isfinite(t.want);
+                ExpectEveryReader(log, text, finite ? 1 : 0, t.want);
+                ExpectEveryReader(log, "-" + text, finite ? 1 : 0, -t.want);
+                double ref = kUnchanged;
+                EXPECT_EQ(valuereference::Read(text, &ref), finite ? 1 : 0) << text;
+                if (finite) {
+                    EXPECT_EQ(Bits(ref), Bits(t.want)) << text;
+                }
+                cases++;
+            }
+        }
+    }
+    EXPECT_GE(ties, 250);
+    EXPECT_GE(cases, 1000);
+}
+
+// Generated texts with a scale letter, and many more by their kinds
+// (decimals of every length and exponent, exact ties, hexadecimals of up to
+// 200 digits, scraps), against the reference: the value and the result.
+TEST(CmnGetValue, ScaledTextsAsTheReference)
+{
+    ASSERT_STREQ(setlocale(LC_ALL, nullptr), "C");
+    static const char kLetters[] = "TGMkmunpf";
+    std::mt19937_64 rng(1910);
+    size_t differ = 0, count = 0;
+    for (int k = 0; k < 200000; ++k) {
+        std::string text;
+        const int kind = (int)(rng() % 4);
+        if (kind == 0) { // a decimal
+            const int digits = 1 + (int)(rng() % (rng() % 8 == 0 ? 900 : 20));
+            for (int i = 0; i < digits; i++) text += (char)('0' + rng() % 10);
+            if (rng() % 2) text.insert(rng() % (text.size() + 1), ".");
+            if (rng() % 2) text += "e" + std::to_string((int)(rng() % 700) - 350);
+        } else if (kind == 1) { // a double's own decimal, cut short
+            uint64_t bits = rng() & 0x7fefffffffffffffULL;
+            double v;
+            memcpy(&v, &bits, sizeof v);
+            char buf[64];
+            snprintf(buf, sizeof buf, "%.*e", (int)(rng() % 20), v);
+            text = buf;
+        } else if (kind == 2) { // a hexadecimal
+            text = "0x";
+            const int digits = 1 + (int)(rng() % (rng() % 4 == 0 ? 200 : 18));
+            for (int i = 0; i < digits; i++) text += "0123456789abcdef"[rng() % 16];
+            if (rng() % 2) text.insert(2 + rng() % (digits + 1), ".");
+            if (rng() % 3) text += "p" + std::to_string((int)(rng() % 2300) - 1150);
+        } else { // scraps of number syntax
+            const int n = (int)(rng() % 10);
+            for (int i = 0; i < n; i++) text += "0123456789.eExXpP+-inaf"[rng() % 23];
+        }
+        if (rng() % 3 == 0) text.insert(0, rng() % 2 ? "-" : "+");
+        text += kLetters[rng() % 9];
+        switch (rng() % 6) {
+        case 0: text += "F"; break;
+        case 1: text += "2"; break;
+        case 2: text += " "; break;
+        default: break;
+        }
+        double want = kUnchanged, got = kUnchanged;
+        const int wantResult = valuereference::Read(text, &want);
+        const int gotResult = CMN_Get_Value(text.c_str(), &got);
+        count++;
+        if ((gotResult != wantResult || Bits(got) != Bits(want)) && ++differ <= 10)
+            ADD_FAILURE() << "\"" << text.substr(0, 120) << "\": reader " << gotResult << " " << got
+                          << ", reference " << wantResult << " " << want;
+    }
+    EXPECT_EQ(differ, 0u) << "of " << count << " texts";
 }
 
 TEST(CmnGetValue, ValueOrNA)

@@ -2,8 +2,11 @@
 // (the fuzzer runs in the C locale): both must give the same double, to the
 // bit, and read the same number of characters.  The reference is the C
 // library's strtod, but for the value of a hexadecimal number, which is
-// worked out exactly (some C libraries misround hexadecimal subnormals).
+// worked out exactly (some C libraries misround hexadecimal subnormals).  The
+// same text goes to the IBIS value reader, whose scale letters must give the
+// double nearest the exact scaled value, against its own reference.
 #include "../support/hex_reference.h"
+#include "../support/value_reference.h"
 #include "cmn.h"
 
 #include <clocale>
@@ -28,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         want = hexreference::HexValue(read, hex, negative);
     const double got = CMN_StrtodC(text.c_str(), &gotEnd);
     if (std::memcmp(&want, &got, sizeof want) != 0 || wantEnd != gotEnd)
+        std::abort();
+
+    double wantValue = 0.0, gotValue = 0.0;
+    const int wantResult = valuereference::Read(read, &wantValue);
+    const int gotResult = CMN_Get_Value(read.c_str(), &gotValue);
+    if (gotResult != wantResult || std::memcmp(&wantValue, &gotValue, sizeof wantValue) != 0)
         std::abort();
     return 0;
 }

@@ -1,7 +1,9 @@
 // The double a hexadecimal text stands for, worked out exactly: a
 // hexadecimal mantissa is a binary fraction, so its bits are kept whole (any
 // number of them) and rounded once, half to even, to the double's width. The
-// C library is no reference here: some of them misround subnormals.
+// C library is no reference here: some of them misround subnormals. The same
+// with a power of ten, as a scale letter after the number gives it: the bits
+// are multiplied or divided by 5 one step at a time, bit by bit.
 #pragma once
 
 #include <cmath>
@@ -39,10 +41,38 @@ inline size_t HexStart(const std::string& text, bool* negative)
     return d < text.size() && HexDigit(text[d]) >= 0 ? k : std::string::npos;
 }
 
+// bits (most significant first) times 5, as 4 times them plus them.
+inline void TimesFive(std::vector<int>& bits)
+{
+    std::vector<int> out(bits.size() + 3, 0); // 5x < 8x
+    int carry = 0;
+    for (size_t i = 0; i < out.size(); ++i) { // from the least significant bit
+        const int x = i < bits.size() ? bits[bits.size() - 1 - i] : 0;
+        const int x4 = i >= 2 && i - 2 < bits.size() ? bits[bits.size() - 1 - (i - 2)] : 0;
+        const int sum = x + x4 + carry;
+        out[out.size() - 1 - i] = sum & 1;
+        carry = sum >> 1;
+    }
+    bits = out;
+}
+
+// bits (most significant first) divided by 5, by long division in base 2;
+// true when a remainder is left.
+inline bool DivideByFive(std::vector<int>& bits)
+{
+    int r = 0;
+    for (int& b : bits) {
+        r = 2 * r + b;
+        b = r >= 5;
+        r -= 5 * b;
+    }
+    return r != 0;
+}
+
 // The value of the hexadecimal number at text[start] (as HexStart found it),
 // digits, point and an optional binary exponent ("p", a sign, decimal
-// digits), correctly rounded.
-inline double HexValue(const std::string& text, size_t start, bool negative)
+// digits), times 10^power, correctly rounded.
+inline double HexValueScaled(const std::string& text, size_t start, bool negative, int power)
 {
     std::vector<int> bits; // most significant first
     long long scale = 0;   // the value is bits * 2^scale
@@ -72,6 +102,24 @@ inline double HexValue(const std::string& text, size_t start, bool negative)
                 if (p < 1000000000LL) // far past any double either way
                     p = p * 10 + (text[e] - '0');
             scale += minus ? -p : p;
+        }
+    }
+    // 10^power = 5^power * 2^power.
+    scale += power;
+    for (int k = 0; k < power; ++k)
+        TimesFive(bits);
+    if (power < 0) {
+        // 120 bits more below the point: a quotient of a number that is not 0
+        // by 5^15 (below 2^35) still has 85 bits and more. A remainder is
+        // one more bit below all of them, which only breaks a tie.
+        bits.insert(bits.end(), 120, 0);
+        scale -= 120;
+        bool rest = false;
+        for (int k = 0; k < -power; ++k)
+            rest |= DivideByFive(bits);
+        if (rest) {
+            bits.push_back(1);
+            --scale;
         }
     }
     size_t first = 0;
@@ -104,6 +152,11 @@ inline double HexValue(const std::string& text, size_t start, bool negative)
     const long long last = scale > low ? scale : low;
     const double v = std::ldexp(static_cast<double>(q), static_cast<int>(last));
     return negative ? -v : v;
+}
+
+inline double HexValue(const std::string& text, size_t start, bool negative)
+{
+    return HexValueScaled(text, start, negative, 0);
 }
 
 } // namespace hexreference

@@ -417,11 +417,18 @@ TEST(WindowsRuns, GermanLocaleHostGetsTheCLocaleRun)
 // subnormals, exponents past any double) and the same "%g" text for 200,000
 // doubles. (The 32-bit MinGW runtime's std::from_chars rounds some such
 // decimals to the wrong double ("49784517e21" among them); the
-// reader does not use it.)
+// reader does not use it.) The IBIS value reader, without the 128-bit
+// integers of the Linux build, gives the double nearest the exact scaled
+// value of the same decimal texts with a scale letter and of 20,000
+// hexadecimal ones.
 TEST(WindowsRuns, NumbersReadAndWrittenAsTheWindowsCLibraryDoes)
 {
     const std::vector<std::string> lines = Lines(Unix(ReadFile(kOut + "/numbers.win.out")));
-    ASSERT_GE(lines.size(), 2u) << "no run of number_check in " << kOut;
+    ASSERT_GE(lines.size(), 3u) << "no run of number_check in " << kOut;
+    const std::vector<std::string> scaled = Words(lines[lines.size() - 3]);
+    ASSERT_EQ(scaled.size(), 13u) << lines[lines.size() - 3];
+    EXPECT_GT(std::stol(scaled[1]), 100000) << lines[lines.size() - 3];
+    EXPECT_EQ(scaled[7], "0") << Unix(ReadFile(kOut + "/numbers.win.out"));
     const std::vector<std::string> reader = Words(lines[lines.size() - 2]), writer = Words(lines.back());
     ASSERT_EQ(reader.size(), 9u) << lines[lines.size() - 2];
     ASSERT_EQ(writer.size(), 8u) << lines.back();

@@ -2,14 +2,20 @@
 // C library in the C locale: CMN_StrtodC against strtod on decimal texts
 // (hexadecimal texts and NaN payloads are left out: the C libraries of the
 // two platforms read those differently), NumberText against "%g" on doubles
-// that are not NaN (whose spelling the platforms differ in). Built from the
-// same sources for Linux and Windows, and run under Wine.
+// that are not NaN (whose spelling the platforms differ in). And the IBIS
+// value reader on numbers with a scale letter: the same decimal texts with a
+// letter after them, against strtod of the text with the letter's power of
+// ten written into the exponent, and hexadecimal ones against their exact
+// value, worked out bit by bit. Built from the same sources for Linux and
+// Windows, and run under Wine.
 //
 //   number_check COUNT
 //
-// Prints one line for the reader and one for the writer, with the first
-// differences before them; exit status 0 when nothing differs, 1 otherwise.
+// Prints one line for the scaled values, one for the reader and one for the
+// writer, with the first differences before them; exit status 0 when nothing
+// differs, 1 otherwise.
 #include "../../support/number_texts.h"
+#include "../../support/value_reference.h"
 #include "NumberText.h"
 #include "cmn.h"
 
@@ -67,6 +73,46 @@ int main(int argc, char** argv)
                         text.c_str(), text.size(), got, static_cast<long>(gotEnd - text.c_str()), want,
                         static_cast<long>(wantEnd - text.c_str()));
     }
+    // Scaled values: each decimal text with a letter, sometimes a unit or a
+    // digit after it; hexadecimal numbers of up to 120 digits.
+    static const char kLetters[] = "TGMkmunpf";
+    static const int kPowers[] = {12, 9, 6, 3, -3, -6, -9, -12, -15};
+    std::mt19937_64 scaleRng(1910);
+    long scaled = 0, misscaled = 0;
+    for (size_t k = 0; k < texts.size() + static_cast<size_t>(count) / 10; ++k) {
+        const int letter = static_cast<int>(scaleRng() % 9);
+        std::string text;
+        double want = 0.0;
+        int wantResult = 0;
+        if (k < texts.size()) {
+            if (!Decimal(texts[k]))
+                continue;
+            text = texts[k] + kLetters[letter] + (scaleRng() % 3 == 0 ? "F" : scaleRng() % 2 ? "2" : "");
+            wantResult = valuereference::Read(text, &want);
+        } else {
+            const bool negative = scaleRng() % 2 != 0;
+            text = negative ? "-0x" : "0x";
+            const int digits = 1 + static_cast<int>(scaleRng() % (scaleRng() % 4 == 0 ? 120 : 18));
+            for (int d = 0; d < digits; ++d)
+                text += "0123456789abcdef"[scaleRng() % 16];
+            if (scaleRng() % 2)
+                text.insert(text.size() - scaleRng() % (digits + 1), ".");
+            text += "p" + std::to_string(static_cast<int>(scaleRng() % 2300) - 1150) + kLetters[letter];
+            want = hexreference::HexValueScaled(text, negative ? 3 : 2, negative, kPowers[letter]);
+            wantResult = std::isfinite(want) ? 1 : 0;
+            if (!wantResult)
+                want = 0.0;
+        }
+        ++scaled;
+        double got = 0.0;
+        const int gotResult = CMN_Get_Value(text.c_str(), &got);
+        if (gotResult == wantResult && std::memcmp(&want, &got, sizeof want) == 0)
+            continue;
+        if (++misscaled <= 10)
+            std::printf("scaled otherwise: %.80s (%zu characters): %.17g result %d, reference %.17g result %d\n",
+                        text.c_str(), text.size(), got, gotResult, want, wantResult);
+    }
+
     std::mt19937_64 rng(99);
     long written = 0, miswritten = 0;
     for (long i = 0; i < count; ++i) {
@@ -84,8 +130,10 @@ int main(int argc, char** argv)
         if (got != want && ++miswritten <= 10)
             std::printf("written otherwise: %s, %%g %s\n", got.c_str(), want);
     }
+    std::printf("scaled: %ld texts with a scale letter, %ld read otherwise than the reference\n", scaled,
+                misscaled);
     std::printf("reader: %ld decimal texts, %ld read otherwise than strtod\n", decimals, misread);
     std::printf("writer: %ld doubles, %ld written otherwise than %%g\n", written, miswritten);
     std::fflush(stdout);
-    return misread == 0 && miswritten == 0 ? 0 : 1;
+    return misscaled == 0 && misread == 0 && miswritten == 0 ? 0 : 1;
 }

@@ -559,34 +559,97 @@ TEST_F(AlgmodFiles, EntriesNamingAFileOfManyMessagesGetThemAll)
     }
 }
 
-// Past 1 MB the messages are kept in a temporary file and copied for each
-// later entry; where none can be made, or it takes no writes, each later
-// entry reads the file again.  The output, the counts, the shared tree and
-// the reader's place are the same every way; only a file named again and
-// past the limit asks for a temporary file, once.
+// Standard output into a file of its own while the object lives, and the
+// log printing there too, so that the reader's banners and the messages
+// come in the order printed.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        fflush(stdout);
+        char name[] = "/tmp/algmod_out_XXXXXX";
+        fd_ = mkstemp(name);
+        if (fd_ >= 0) unlink(name);
+        saved_ = dup(1);
+        if (fd_ < 0 || saved_ < 0 || dup2(fd_, 1) < 0) ADD_FAILURE() << "standard output not captured";
+        ERRLOG_SetOutputFile(stdout);
+    }
+    ~StdoutCapture()
+    {
+        fflush(stdout);
+        ERRLOG_SetOutputFile(nullptr);
+        if (saved_ >= 0) dup2(saved_, 1);
+        for (int fd : {fd_, saved_})
+            if (fd >= 0) close(fd);
+    }
+    // Everything printed since the last call.
+    std::string Take()
+    {
+        fflush(stdout);
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return "(no output)";
+        std::string text((size_t)st.st_size, '\0');
+        if (pread(fd_, &text[0], text.size(), 0) != (ssize_t)text.size()) return "(output unread)";
+        if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) ADD_FAILURE() << "output not cut";
+        return text;
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+private:
+    int fd_ = -1, saved_ = -1;
+};
+
+std::string Banner(const std::string& path)
+{
+    return "\nChecking " + path + " for IBIS 5.0 Compatibility...\n\n";
+}
+
+// Past 1 MB the messages are kept in the temporary file and copied for each
+// later entry; where none can be made, it takes no writes or its disk
+// fills before the copy is whole, each later entry reads the file again.
+// A copy that cannot be read back whole has the file read again from there
+// on, the entry getting the rest of the messages after what the copy gave.
+// The output (each entry's banner once, then its messages), the counts, the
+// shared tree and the reader's place are the same every way; only a file
+// named again and past the limit asks for a temporary file, once, and none
+// is left open.
 struct SpillCase {
     const char* label;
     TmpfileMode mode;
+    size_t bytes;   // of the mode
     size_t nuls;
     int tmpfiles;   // calls of tmpfile()
 };
 
 TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
 {
+    // 80 bytes a NUL: 13,107 of them print 1,048,560 bytes, within 1 MB;
+    // 30,000 print 2,400,000.
+    const size_t all = 80 * 30000;
     const SpillCase cases[] = {
-        {"at the limit", TmpfileMode::Make, 13107, 0},
-        {"one message past", TmpfileMode::Make, 13108, 1},
-        {"far past", TmpfileMode::Make, 30000, 1},
-        {"at the limit, none to be had", TmpfileMode::Refuse, 13107, 0},
-        {"one message past, none to be had", TmpfileMode::Refuse, 13108, 1},
-        {"far past, none to be had", TmpfileMode::Refuse, 30000, 1},
-        {"one message past, unwritable", TmpfileMode::Unwritable, 13108, 1},
-        {"far past, unwritable", TmpfileMode::Unwritable, 30000, 1},
+        {"at the limit", TmpfileMode::Make, 0, 13107, 0},
+        {"one message past", TmpfileMode::Make, 0, 13108, 1},
+        {"far past", TmpfileMode::Make, 0, 30000, 1},
+        {"far past, watched", TmpfileMode::Watched, 0, 30000, 1},
+        {"at the limit, none to be had", TmpfileMode::Refuse, 0, 13107, 0},
+        {"one message past, none to be had", TmpfileMode::Refuse, 0, 13108, 1},
+        {"far past, none to be had", TmpfileMode::Refuse, 0, 30000, 1},
+        {"one message past, unwritable", TmpfileMode::Unwritable, 0, 13108, 1},
+        {"far past, unwritable", TmpfileMode::Unwritable, 0, 30000, 1},
+        {"far past, a disk that fills part way", TmpfileMode::Fills, 1000000, 30000, 1},
+        {"far past, a disk that fills on the last byte", TmpfileMode::Fills, all - 1, 30000, 1},
+        {"far past, a disk with room for all", TmpfileMode::Fills, all, 30000, 1},
+        {"far past, no read back", TmpfileMode::ReadFails, 0, 30000, 1},
+        {"far past, read back part way", TmpfileMode::ReadFails, 1000000, 30000, 1},
+        {"far past, read back but the last byte", TmpfileMode::ReadFails, all - 1, 30000, 1},
+        {"far past, read back once", TmpfileMode::ReadFails, all, 30000, 1},
     };
     Write("code.so", "x");
     Write("Faulty.ami", FaultyAmi());
     const std::string kw = "[Algorithmic Model]";
     const std::string dir = dir_ + "/";
+    PARSE_SuppressBanners(0);
     for (const SpillCase& c : cases) {
         Write("nul.ami", NulAmi(c.nuls));
         FreeModels();
@@ -600,19 +663,21 @@ TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
         CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
         unsigned long errors = gulError_cnt, warns = gulWarn_cnt;
         LogCapture log;
-        SetTmpfileMode(c.mode);
+        StdoutCapture out;
+        SetTmpfileMode(c.mode, c.bytes);
         ALGMOD_Test(List());
-        const int calls = TmpfileCalls();
+        const int calls = TmpfileCalls(), open = TmpfilesOpen();
         SetTmpfileMode(TmpfileMode::Make);
-        // 80 bytes a NUL: 13,107 of them print 1,048,560 bytes, within 1 MB.
-        std::string nuls;
+        std::string nuls = Banner(dir + "nul.ami");
         for (size_t i = 0; i < c.nuls; i++) nuls += kNulMessage;
-        const std::string out = log.Take();
-        EXPECT_EQ(out.size(), 4 * 80 * c.nuls + strlen(kFaultyMessages)) << c.label;
-        EXPECT_TRUE(out == nuls + kFaultyMessages + nuls + nuls + nuls) << c.label;
+        const std::string faulty = Banner(dir + "Faulty.ami") + kFaultyMessages;
+        const std::string text = out.Take();
+        EXPECT_EQ(text.size(), 4 * nuls.size() + faulty.size()) << c.label;
+        EXPECT_TRUE(text == nuls + faulty + nuls + nuls + nuls) << c.label;
         EXPECT_EQ(gulError_cnt - errors, 4 * c.nuls + 3) << c.label;
         EXPECT_EQ(gulWarn_cnt - warns, 2u) << c.label;
         EXPECT_EQ(calls, c.tmpfiles) << c.label;
+        EXPECT_EQ(open, 0) << c.label;
         EXPECT_EQ(PARSE_GetLineNum(), 5u) << c.label;
         char name[1025];
         EXPECT_STREQ(PARSE_GetFileName(name), "nul.ami") << c.label;
@@ -629,6 +694,7 @@ TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
         EXPECT_NE(e->next->tree, nullptr) << c.label;
         EXPECT_EQ(e->next->next->tree, tree) << c.label;
     }
+    PARSE_SuppressBanners(1);
     // A file that one entry names keeps nothing for later, however much it
     // prints.
     Write("nul.ami", NulAmi(30000));
@@ -668,6 +734,58 @@ TEST_F(AlgmodSharedRun, EveryEntryPrintsTheFilesMessages)
     CheckerRun r = RunChecker(dir_, "-n -c amshare.ibs");
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 1);
+}
+
+// Files past the limit, each named by two entries and all first entries
+// before the second ones: their copies are held at once, all in one
+// temporary file no larger than they are together (and a part block each),
+// which goes when the pass ends; each later entry prints its own file's
+// messages (each file has its own count of them).
+TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
+{
+    Write("code.so", "x");
+    const size_t kFiles = 5;
+    std::vector<std::string> lines = {"[Algorithmic Model]"};
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = 0; i < kFiles; i++)
+            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
+                            std::to_string(i) + ".ami");
+    for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13108 + i));
+    FreeModels();
+    FakeModel* m = Model("m", lines);
+    const std::string dir = dir_ + "/";
+    CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+    unsigned long errors = gulError_cnt;
+    LogCapture log;
+    SetTmpfileMode(TmpfileMode::Watched);
+    ALGMOD_Test(List());
+    const int calls = TmpfileCalls(), open = TmpfilesOpen();
+    const size_t most = TmpfileMostBytes();
+    SetTmpfileMode(TmpfileMode::Make);
+    // Newest entry first: n4 .. n0, twice.
+    std::string expected;
+    size_t copies = 0;
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = kFiles; i-- > 0;) {
+            for (size_t k = 0; k < 13108 + i; k++) expected += kNulMessage;
+            if (round == 0) copies += 80 * (13108 + i);
+        }
+    const std::string out = log.Take();
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(gulError_cnt - errors, 2 * (5 * 13108 + 10));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open, 0);
+    EXPECT_GE(most, copies - 80);
+    EXPECT_LE(most, copies + kFiles * 65536);
+    // Both entries naming a file hold its one tree.
+    const AlgorithmicModelEntry* e = *m->list;
+    for (size_t i = 0; i < kFiles; i++, e = e->next) {
+        const AlgorithmicModelEntry* twin = e;
+        for (size_t j = 0; j < kFiles; j++) twin = twin->next;
+        ASSERT_NE(e->tree, nullptr) << i;
+        EXPECT_EQ(twin->tree, e->tree) << i;
+    }
 }
 
 TEST_F(AlgmodFiles, FilesInASubdirectory)

@@ -4,6 +4,7 @@
 // look-ups of the component and pin checks.
 #include "pkgmdl.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -808,6 +809,10 @@ static std::vector<std::string> s_ListPkgFiles(const std::filesystem::path& dir)
     std::vector<Found> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec);
+    // A folder not listed for want of a descriptor has its files all the same.
+    if (ec == std::errc::too_many_files_open) throw CMN_NoDescriptor(EMFILE, dir.string().c_str());
+    if (ec == std::errc::too_many_files_open_in_system)
+        throw CMN_NoDescriptor(ENFILE, dir.string().c_str());
     if (ec) return {};
     for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
@@ -1059,6 +1064,8 @@ int PKGMDL_FindPkgFile(const char* modelName)
         for (size_t i : it->second)
             if (s_search.read.insert(s_search.files[i]).second) toRead.push_back(s_search.files[i]);
         s_search.definers.erase(it);
+    } catch (const CMN_NoDescriptor&) {
+        throw;
     } catch (...) {
         // Without memory the search finds nothing more.
     }

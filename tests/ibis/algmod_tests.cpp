@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -16,6 +20,14 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ALGMOD_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALGMOD_TESTS_SANITIZED 1
+#endif
+#endif
 
 #include "algmod.h"
 #include "checker_run.h"
@@ -734,6 +746,137 @@ TEST_F(AlgmodSharedRun, EveryEntryPrintsTheFilesMessages)
     CheckerRun r = RunChecker(dir_, "-n -c amshare.ibs");
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 1);
+}
+
+// A run of the checker under a limit of open files (RLIMIT_NOFILE), its
+// standard input closed or the null device, nothing else open.
+struct LimitedRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LimitedRun RunWithFileLimit(const std::string& dir, const char* file, int limit, bool closedStdin)
+{
+    const std::string out = dir + "/run.out", err = dir + "/run.err";
+    LimitedRun r;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || in < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || dup2(in, 0) < 0) _exit(121);
+        if (closedStdin) close(0);
+        for (int fd = 3; fd < 1024; fd++) close(fd);
+        if (limit > 0) {
+            struct rlimit lim;
+            if (getrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(122);
+            lim.rlim_cur = (rlim_t)limit;
+            if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(122);
+        }
+        execl(IBISLINT, IBISLINT, "-n", "-c", file, (char*)nullptr);
+        _exit(123);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
+// Four parameter files of 1,092,000 bytes of messages each (7,000 leaves
+// of a 100-character parameter that each give a 156-byte E4632), each
+// named by two entries, all first entries before the second ones.  Every
+// copy goes past the 1 MB kept in memory, and its messages come from the
+// check, after the file is closed.
+void WriteFilesPastTheLimit(const std::string& dir)
+{
+    std::string ibs =
+        "[IBIS Ver] 5.0\n[File Name] t.ibs\n[File Rev] 1.0\n[Component] chip\n"
+        "[Manufacturer] Quenrix\n[Package]\nR_pkg 0.1 0.05 0.2\nL_pkg 1nH 0.5nH 2nH\n"
+        "C_pkg 1pF 0.5pF 2pF\n[Pin] signal_name model_name R_pin L_pin C_pin\n1 rx clean\n"
+        "2 gnd GND\n[Model] clean\nModel_type Input\nC_comp 1pF 0.8pF 1.2pF\nVinl = 0.8\n"
+        "Vinh = 2.0\n[Voltage Range] 3.3 3.0 3.6\n[GND Clamp]\n-3.3 -100mA -90mA -110mA\n"
+        "0.0 0.0 0.0 0.0\n3.3 0.0 0.0 0.0\n[Algorithmic Model]\n";
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < 4; i++)
+            ibs += "Executable P" + std::to_string(4 * round + i) + "_gcc_64 code.so p" +
+                   std::to_string(i) + ".ami\n";
+    ibs += "[End Algorithmic Model]\n[End]\n";
+    std::ofstream(dir + "/t.ibs", std::ios::binary) << ibs;
+    std::ofstream(dir + "/code.so", std::ios::binary) << "x";
+    std::string leaves;
+    for (int i = 0; i < 7000; i++) leaves += "  (Format List)\n";
+    for (int i = 0; i < 4; i++)
+        std::ofstream(dir + "/p" + std::to_string(i) + ".ami", std::ios::binary)
+            << "(p" << i
+            << "\n (Reserved_Parameters\n"
+               "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+               "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\")))\n"
+               " (Model_Specific ("
+            << std::string(100, 'p') << "\n"
+            << leaves << ")))\n";
+}
+
+// The copies take one descriptor between them, so under a limit that
+// leaves the checker one for the temporary file and one for the file it
+// reads the output is that of a run without the limit, and no file that is
+// there is reported missing.  Under a lower limit the run ends with status
+// 2, what was reported so far, and the file it could not open named on
+// standard error with the reason; never a file reported missing.
+struct FileLimitCase {
+    const char* label;
+    int limit;
+    bool closedStdin;
+    const char* unopened;   // null: the whole output
+};
+
+TEST_F(AlgmodSharedRun, CopiesUnderALimitOfOpenFiles)
+{
+    WriteFilesPastTheLimit(dir_);
+    const LimitedRun free = RunWithFileLimit(dir_, "t.ibs", 0, false);
+    ASSERT_EQ(free.status, 1);
+    ASSERT_EQ(free.out.size(), 8u * (1092000 + Banner("p0.ami").size()) +
+                                   Banner("t.ibs").size() + strlen("\nErrors  : 56000\n\nFile Failed\n"));
+    ASSERT_EQ(free.err, "");
+    const FileLimitCase cases[] = {
+        {"6: a file more than the streams and the two it needs", 6, false, nullptr},
+        {"5: the streams, the temporary file and a file to read", 5, false, nullptr},
+        // The temporary file holds p3's copy when p2 is looked for.
+        {"4: no descriptor for the second file", 4, false, "p2.ami"},
+        // The null device opened on standard input takes the last one.
+        {"3, standard input closed: none for the file named", 3, true, "t.ibs"},
+    };
+    for (const FileLimitCase& c : cases) {
+#ifdef ALGMOD_TESTS_SANITIZED
+        // The sanitizers' check of a dynamic type probes memory through a
+        // pipe, two descriptors that these runs do not have (and at a limit
+        // of 3 their start-up waits for ever to fill a closed standard
+        // input).
+        if (c.unopened != nullptr) continue;
+#endif
+        const LimitedRun r = RunWithFileLimit(dir_, "t.ibs", c.limit, c.closedStdin);
+        EXPECT_EQ(r.out.find("E4618"), std::string::npos) << c.label;
+        if (c.unopened == nullptr) {
+            EXPECT_EQ(r.status, free.status) << c.label;
+            EXPECT_TRUE(r.out == free.out) << c.label;
+            EXPECT_EQ(r.err, "") << c.label;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.label;
+        EXPECT_EQ(r.err, std::string("ibislint: ") + c.unopened + ": " + strerror(EMFILE) + "\n")
+            << c.label;
+        EXPECT_TRUE(r.out.size() < free.out.size() && free.out.compare(0, r.out.size(), r.out) == 0)
+            << c.label;
+    }
 }
 
 // Files past the limit, each named by two entries and all first entries

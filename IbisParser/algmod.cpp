@@ -302,11 +302,13 @@ static PTREE s_AmiTest(void);
 namespace {
 
 // The most text of one parameter file's read and check that is kept in
-// memory for the entries naming the file again; more goes to the log's
-// temporary file, which holds all such copies.  Where it cannot hold one,
-// each of those entries reads and checks the file again, so that the
-// checker's memory does not grow with the count of a file's messages.
+// memory for the entries naming the file again, and the most of all such
+// copies held at once; more goes to the log's temporary file, which holds
+// all such copies.  Where it cannot hold one, each of those entries reads
+// and checks the file again, so that the checker's memory grows neither with
+// the count of a file's messages nor with the count of files copied.
 const size_t kReplayTextMost = (size_t)1 << 20;
+const size_t kReplayMemoryMost = (size_t)16 << 20;
 
 struct FreeText {
     void operator()(char* text) const { free(text); }
@@ -340,6 +342,7 @@ private:
 struct AmiRead {
     ALGMOD_TreeShare* share = nullptr;   // one reference is this record's
     std::unique_ptr<char, FreeText> output;     // everything printed, in memory
+    size_t outputSize = 0;
     std::unique_ptr<ERRLOG_Spilled, FreeSpilled> spilled;  // or in the temporary file; neither: read again
     std::vector<AlgorithmicModelEntry*> holders;  // given share when the pass ends
     unsigned long bugs = 0, errors = 0, warns = 0, cautions = 0;
@@ -391,7 +394,13 @@ public:
         auto found = reads_.find(path);
         if (found == reads_.end()) {
             AmiRead& read = reads_[path];
-            read.share = s_NewShare(s_ReadAndCheck(path, dir, more, &read));
+            const size_t room = kReplayMemoryMost - inMemory_;
+            const size_t most = room < kReplayTextMost ? room : kReplayTextMost;
+            read.share = s_NewShare(s_ReadAndCheck(path, dir, more, most, &read));
+            if (read.output != nullptr) {
+                read.outputSize = strlen(read.output.get());
+                inMemory_ += read.outputSize;
+            }
             read.holders.push_back(e);
             return;
         }
@@ -402,6 +411,8 @@ public:
             s_ReadAgain(read, path, dir);
         read.holders.push_back(e);
         if (!more) {
+            inMemory_ -= read.outputSize;
+            read.outputSize = 0;
             read.output.reset();
             read.spilled.reset();
         }
@@ -423,14 +434,15 @@ private:
     }
 
     // The read and the check; with keep, a copy of what they printed is
-    // kept for the entries that name the file again (in memory up to
-    // kReplayTextMost, past it in the log's temporary file; where there is
-    // no room for it, each of them reads the file again).
-    static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, AmiRead* out)
+    // kept for the entries that name the file again (in memory up to most
+    // bytes, past that in the log's temporary file; where there is no room
+    // for it, each of them reads the file again).
+    static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, size_t most,
+                                AmiRead* out)
     {
         unsigned long bugs = gulBug_cnt, errors = gulError_cnt, warns = gulWarn_cnt,
                       cautions = gulCaution_cnt;
-        if (keep) ERRLOG_BeginSpill(kReplayTextMost);
+        if (keep) ERRLOG_BeginSpill(most);
         // The read takes the directory of the path it opens; every later
         // model, and the checks after this one, look beside the .ibs file
         // again.
@@ -467,7 +479,7 @@ private:
         s_Drop(r.share);
         r.share = nullptr;
         AmiRead again;
-        r.share = s_NewShare(s_ReadAndCheck(path, dir, false, &again));
+        r.share = s_NewShare(s_ReadAndCheck(path, dir, false, 0, &again));
     }
 
     // What a read of the file prints and leaves, without reading it: the
@@ -507,6 +519,7 @@ private:
     std::unordered_map<std::string, int> exists_;
     std::unordered_map<std::string, size_t> left_;   // entries yet to name each file
     std::unordered_map<std::string, AmiRead> reads_;
+    size_t inMemory_ = 0;   // bytes of the copies held in memory
 };
 
 }  // namespace

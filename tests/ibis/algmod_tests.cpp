@@ -931,6 +931,45 @@ TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
     }
 }
 
+// Copies of up to 1 MB are kept in memory only while all those held come to
+// 16 MB: of 17 files of just under 1 MB of messages each (13,107 NULs and
+// fewer), each named by two entries and all first entries before the second
+// ones, sixteen are kept in memory and the last goes to the temporary file,
+// alone in it.  Each later entry still prints its own file's messages.
+TEST_F(AlgmodFiles, CopiesInMemoryComeTo16MBAtTheMost)
+{
+    Write("code.so", "x");
+    const size_t kFiles = 17;
+    std::vector<std::string> lines = {"[Algorithmic Model]"};
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = 0; i < kFiles; i++)
+            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
+                            std::to_string(i) + ".ami");
+    for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13107 - i));
+    FreeModels();
+    Model("m", lines);
+    CMN_strncpy(gsFilePath_ibs, (dir_ + "/").c_str(), 1024);
+    LogCapture log;
+    SetTmpfileMode(TmpfileMode::Watched);
+    ALGMOD_Test(List());
+    const int calls = TmpfileCalls(), open = TmpfilesOpen();
+    const size_t most = TmpfileMostBytes();
+    SetTmpfileMode(TmpfileMode::Make);
+    // Newest entry first: n16 .. n0, twice; n16 is read first, when no copy
+    // is held yet, and is kept in memory; n0 is read last and spilled.
+    std::string expected;
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = kFiles; i-- > 0;)
+            for (size_t k = 0; k < 13107 - i; k++) expected += kNulMessage;
+    const std::string out = log.Take();
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open, 0);
+    EXPECT_GE(most, 80u * 13107);
+    EXPECT_LE(most, 80u * 13107 + 65536);
+}
+
 TEST_F(AlgmodFiles, FilesInASubdirectory)
 {
     Mkdir("sub");

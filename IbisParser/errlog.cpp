@@ -1230,11 +1230,10 @@ void s_Count(int severity)
  * descriptor for them all.  A copy takes blocks of it as it grows, those
  * given back first, and gives them back when it is freed, so that the file
  * grows no larger than the copies held at once at the most; when none is
- * held the file goes, and the disk it took with it.  After a write that failed no new copy
- * goes to it until it is made again: what the stream still held of the
- * failed copy is unknown, while the copies written before it stay readable.
- * A block is no larger than the buffer a copy is printed through, so that a
- * copy whose first block cannot be read back prints nothing. */
+ * held the file goes, and the disk it took with it.  After a write that
+ * failed no new copy goes to it until it is made again: what the stream
+ * still held of the failed copy is unknown, while the copies written before
+ * it stay readable.  A block is read back whole before it is printed. */
 const size_t kSpillBlock = 32768;
 
 } // namespace

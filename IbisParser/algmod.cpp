@@ -302,17 +302,39 @@ static PTREE s_AmiTest(void);
 namespace {
 
 // The most text of one parameter file's read and check that is kept in
-// memory for the entries naming the file again; more goes to a temporary
-// file.  Where no temporary file can be had, each of them reads and checks
-// the file again, so that the checker's memory does not grow with the count
-// of a file's messages.
+// memory for the entries naming the file again, and the most of all such
+// copies held at once; more goes to the log's temporary file, which holds
+// all such copies.  Where it cannot hold one, each of those entries reads
+// and checks the file again, so that the checker's memory grows neither with
+// the count of a file's messages nor with the count of files copied.
 const size_t kReplayTextMost = (size_t)1 << 20;
+const size_t kReplayMemoryMost = (size_t)16 << 20;
 
 struct FreeText {
     void operator()(char* text) const { free(text); }
 };
-struct CloseFile {
-    void operator()(FILE* file) const { fclose(file); }
+struct FreeSpilled {
+    void operator()(ERRLOG_Spilled* spilled) const { ERRLOG_FreeSpilled(spilled); }
+};
+
+// While it lives, the reader prints no banner and the log leaves out the
+// first bytes it is given: a read that follows what a copy printed.
+struct QuietStart {
+    explicit QuietStart(uint64_t printed) : banners_(gbSuppressBanners)
+    {
+        gbSuppressBanners = 1;
+        ERRLOG_SkipOutput(printed);
+    }
+    ~QuietStart()
+    {
+        ERRLOG_SkipOutput(0);
+        gbSuppressBanners = banners_;
+    }
+    QuietStart(const QuietStart&) = delete;
+    QuietStart& operator=(const QuietStart&) = delete;
+
+private:
+    const int banners_;
 };
 
 // What one read and check of a parameter file left: its tree, what it
@@ -320,7 +342,8 @@ struct CloseFile {
 struct AmiRead {
     ALGMOD_TreeShare* share = nullptr;   // one reference is this record's
     std::unique_ptr<char, FreeText> output;     // everything printed, in memory
-    std::unique_ptr<FILE, CloseFile> spilled;   // or in a temporary file; neither: read again
+    size_t outputSize = 0;
+    std::unique_ptr<ERRLOG_Spilled, FreeSpilled> spilled;  // or in the temporary file; neither: read again
     std::vector<AlgorithmicModelEntry*> holders;  // given share when the pass ends
     unsigned long bugs = 0, errors = 0, warns = 0, cautions = 0;
     unsigned long lineNum = 0;
@@ -371,23 +394,25 @@ public:
         auto found = reads_.find(path);
         if (found == reads_.end()) {
             AmiRead& read = reads_[path];
-            read.share = s_NewShare(s_ReadAndCheck(path, dir, more, &read));
+            const size_t room = kReplayMemoryMost - inMemory_;
+            const size_t most = room < kReplayTextMost ? room : kReplayTextMost;
+            read.share = s_NewShare(s_ReadAndCheck(path, dir, more, most, &read));
+            if (read.output != nullptr) {
+                read.outputSize = strlen(read.output.get());
+                inMemory_ += read.outputSize;
+            }
             read.holders.push_back(e);
             return;
         }
         AmiRead& read = found->second;
-        if (read.output != nullptr || read.spilled != nullptr) {
+        if (read.output != nullptr || read.spilled != nullptr)
             s_Replay(read, path, dir);
-        } else {
-            // Nothing kept: the file is read again, its earlier tree freed
-            // first, so that no two trees of it are held at once.
-            s_Drop(read.share);
-            read.share = nullptr;
-            AmiRead again;
-            read.share = s_NewShare(s_ReadAndCheck(path, dir, false, &again));
-        }
+        else
+            s_ReadAgain(read, path, dir);
         read.holders.push_back(e);
         if (!more) {
+            inMemory_ -= read.outputSize;
+            read.outputSize = 0;
             read.output.reset();
             read.spilled.reset();
         }
@@ -409,14 +434,15 @@ private:
     }
 
     // The read and the check; with keep, a copy of what they printed is
-    // kept for the entries that name the file again (in memory up to
-    // kReplayTextMost, past it in a temporary file; where there is no room
+    // kept for the entries that name the file again (in memory up to most
+    // bytes, past that in the log's temporary file; where there is no room
     // for it, each of them reads the file again).
-    static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, AmiRead* out)
+    static PTREE s_ReadAndCheck(const char* path, const char* dir, bool keep, size_t most,
+                                AmiRead* out)
     {
         unsigned long bugs = gulBug_cnt, errors = gulError_cnt, warns = gulWarn_cnt,
                       cautions = gulCaution_cnt;
-        if (keep) ERRLOG_BeginSpill(kReplayTextMost);
+        if (keep) ERRLOG_BeginSpill(most);
         // The read takes the directory of the path it opens; every later
         // model, and the checks after this one, look beside the .ibs file
         // again.
@@ -430,7 +456,7 @@ private:
             gsBuffer = nullptr;
         }
         if (keep) {
-            FILE* spilled = nullptr;
+            ERRLOG_Spilled* spilled = nullptr;
             out->output.reset(ERRLOG_EndSpill(&spilled));
             out->spilled.reset(spilled);
         }
@@ -446,6 +472,16 @@ private:
         return tree;
     }
 
+    // Nothing kept: the file is read again, its earlier tree freed first, so
+    // that no two trees of it are held at once.
+    static void s_ReadAgain(AmiRead& r, const char* path, const char* dir)
+    {
+        s_Drop(r.share);
+        r.share = nullptr;
+        AmiRead again;
+        r.share = s_NewShare(s_ReadAndCheck(path, dir, false, 0, &again));
+    }
+
     // What a read of the file prints and leaves, without reading it: the
     // reader's banner, the kept log text, the counts, and the reader's state.
     static void s_Replay(AmiRead& r, const char* path, const char* dir)
@@ -457,10 +493,17 @@ private:
         }
         if (r.output != nullptr) {
             ERRLOG_PrintText(r.output.get());
-        } else if (!ERRLOG_PrintFile(r.spilled.get())) {
-            // The temporary file failed part way (its disk): the counts
-            // still make the verdict, and later entries read the file again.
-            r.spilled.reset();
+        } else {
+            uint64_t printed = 0;
+            if (!ERRLOG_PrintSpilled(r.spilled.get(), &printed)) {
+                // The temporary file failed part way (a read error of its
+                // disk): from here on the file is read again, and this read
+                // prints what the copy did not, after the banner printed.
+                r.spilled.reset();
+                QuietStart quiet(printed);
+                s_ReadAgain(r, path, dir);
+                return;
+            }
         }
         gulBug_cnt += r.bugs;
         gulError_cnt += r.errors;
@@ -476,6 +519,7 @@ private:
     std::unordered_map<std::string, int> exists_;
     std::unordered_map<std::string, size_t> left_;   // entries yet to name each file
     std::unordered_map<std::string, AmiRead> reads_;
+    size_t inMemory_ = 0;   // bytes of the copies held in memory
 };
 
 }  // namespace

@@ -1321,6 +1321,22 @@ static int s_SizedClose(void* cookie)
 }
 #endif
 
+} /* extern "C" */
+
+CMN_NoDescriptor::CMN_NoDescriptor(int e, const char* p)
+    : std::runtime_error("no file descriptor left"), error(e), path(p)
+{
+}
+
+/* An open that failed for want of a descriptor says nothing of the file. */
+static void s_ThrowIfNoDescriptor(const char* path)
+{
+    const int e = errno;
+    if (e == EMFILE || e == ENFILE) throw CMN_NoDescriptor(e, path);
+}
+
+extern "C" {
+
 FILE* CMN_fopenRegular(const char* path)
 {
     CMN_ASSERT(path != NULL);
@@ -1328,7 +1344,10 @@ FILE* CMN_fopenRegular(const char* path)
      * replaced after an earlier look is caught as well. */
 #ifdef _WIN32
     int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return NULL;
+    if (fd < 0) {
+        s_ThrowIfNoDescriptor(path);
+        return NULL;
+    }
     struct _stati64 st;
     if (_fstati64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
         _close(fd);
@@ -1340,7 +1359,10 @@ FILE* CMN_fopenRegular(const char* path)
 #else
     /* Without O_NONBLOCK the open of a FIFO waits for a writer. */
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return NULL;
+    if (fd < 0) {
+        s_ThrowIfNoDescriptor(path);
+        return NULL;
+    }
     struct stat st;
     int flags = -1;
     s_SizedFile* sized = NULL;
@@ -1372,7 +1394,10 @@ int CMN_RegularFilesOnly(int on)
 
 static FILE* s_OpenForReading(const char* path)
 {
-    return gbRegularFilesOnly ? CMN_fopenRegular(path) : CMN_fopen(path, "r");
+    if (gbRegularFilesOnly) return CMN_fopenRegular(path);
+    FILE* fp = CMN_fopen(path, "r");
+    if (fp == NULL) s_ThrowIfNoDescriptor(path);
+    return fp;
 }
 
 static const char* const s_defaultExt[] = {"", ".ibs", ".pkg", ".ebd", ".ami"};

@@ -148,7 +148,8 @@ int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName);
 FILE* CMN_fopen(const char* path, const char* mode);
 /* Opens path for reading only when it is a regular file, links followed;
  * anything else (a FIFO, a device, a socket, a folder) gives NULL, as a
- * missing file does.  The open never waits (a FIFO without a writer). */
+ * missing file does.  The open never waits (a FIFO without a writer).  No
+ * descriptor left throws CMN_NoDescriptor. */
 FILE* CMN_fopenRegular(const char* path);
 /* While on, CMN_OpenFile opens only regular files: the file it opens is one
  * that a checked file names.  Returns the previous setting. */
@@ -169,6 +170,18 @@ int CMN_ProbeIbisVer(FILE* fp, unsigned long* lineCount);
 
 #ifdef __cplusplus
 }
+
+#include <stdexcept>
+#include <string>
+
+/* Thrown by the opens of the files a run reads (CMN_fopenRegular,
+ * CMN_OpenFile) when no descriptor is left (EMFILE, ENFILE): the file may
+ * well be there, so the run cannot go on as if it were missing. */
+struct CMN_NoDescriptor : std::runtime_error {
+    CMN_NoDescriptor(int error, const char* path);
+    int error;   /* the errno value */
+    std::string path;
+};
 #endif
 
 #endif /* IBISPARSER_CMN_H */

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/types.h>
 
 #define CMN_MODULE_PATH "IbisParser/errlog"
 
@@ -1225,10 +1226,130 @@ void s_Count(int severity)
     }
 }
 
+/* The temporary file that holds every copy spilled past memory, one
+ * descriptor for them all.  A copy takes blocks of it as it grows, those
+ * given back first, and gives them back when it is freed, so that the file
+ * grows no larger than the copies held at once at the most; when none is
+ * held the file goes, and the disk it took with it.  After a write that
+ * failed no new copy goes to it until it is made again: what the stream
+ * still held of the failed copy is unknown, while the copies written before
+ * it stay readable.  A block is read back whole before it is printed. */
+const size_t kSpillBlock = 32768;
+
+} // namespace
+
+struct ERRLOG_Spilled {
+    uint64_t size;
+    uint32_t* blocks;   /* in the order of the text */
+    size_t count, room;
+};
+
+namespace {
+
+struct SpillStore {
+    FILE* file;
+    uint32_t* spare;  /* blocks given back, with room for every block */
+    size_t spareCount, spareRoom;
+    uint32_t blocks;  /* blocks the file has taken */
+    size_t held;      /* copies in it, the one being written included */
+    int broken;
+    int moved;        /* read since the last write: the writer seeks first */
+};
+SpillStore s_store = {NULL, NULL, 0, 0, 0, 0, 0, 0};
+
+/* The first offset past what the file's seeks reach. */
+#ifdef _WIN32
+const uint64_t kSpillOffsetEnd = (uint64_t)1 << 63;
+#else
+const uint64_t kSpillOffsetEnd = (uint64_t)1 << (8 * sizeof(off_t) - 1);
+#endif
+
+int s_SeekSpill(uint64_t offset)
+{
+#ifdef _WIN32
+    return _fseeki64(s_store.file, (__int64)offset, SEEK_SET);
+#else
+    return fseeko(s_store.file, (off_t)offset, SEEK_SET);
+#endif
+}
+
+/* The file goes once no copy is held. */
+void s_CloseIdleStore(void)
+{
+    if (s_store.held > 0) return;
+    if (s_store.file != NULL) fclose(s_store.file);
+    free(s_store.spare);
+    SpillStore none = {NULL, NULL, 0, 0, 0, 0, 0, 0};
+    s_store = none;
+}
+
+void s_GiveBack(ERRLOG_Spilled* copy)
+{
+    for (size_t i = 0; i < copy->count; i++) s_store.spare[s_store.spareCount++] = copy->blocks[i];
+    free(copy->blocks);
+    free(copy);
+    s_store.held--;
+    s_CloseIdleStore();
+}
+
+/* A new block at the end of the copy, the file set at its start. */
+int s_TakeBlock(ERRLOG_Spilled* copy)
+{
+    if (copy->count == copy->room) {
+        size_t room = copy->room < 16 ? 16 : copy->room * 2;
+        uint32_t* grown = (uint32_t*)realloc(copy->blocks, room * sizeof *grown);
+        if (grown == NULL) return 0;
+        copy->blocks = grown;
+        copy->room = room;
+    }
+    uint32_t block;
+    if (s_store.spareCount > 0) {
+        block = s_store.spare[--s_store.spareCount];
+    } else {
+        if (s_store.blocks == UINT32_MAX
+            || ((uint64_t)s_store.blocks + 1) * kSpillBlock >= kSpillOffsetEnd)
+            return 0;
+        if (s_store.blocks == s_store.spareRoom) {
+            size_t room = s_store.spareRoom < 64 ? 64 : s_store.spareRoom * 2;
+            uint32_t* grown = (uint32_t*)realloc(s_store.spare, room * sizeof *grown);
+            if (grown == NULL) return 0;
+            s_store.spare = grown;
+            s_store.spareRoom = room;
+        }
+        block = s_store.blocks++;
+    }
+    copy->blocks[copy->count++] = block;
+    s_store.moved = 0;
+    return s_SeekSpill((uint64_t)block * kSpillBlock) == 0;
+}
+
+/* Adds n bytes to the copy being written; 0 when the file did not take
+ * them. */
+int s_WriteSpill(ERRLOG_Spilled* copy, const char* text, size_t n)
+{
+    while (n > 0) {
+        uint64_t room = (uint64_t)copy->count * kSpillBlock - copy->size;
+        if (room == 0) {
+            if (!s_TakeBlock(copy)) return 0;
+            room = kSpillBlock;
+        } else if (s_store.moved) {
+            uint64_t at = (uint64_t)copy->blocks[copy->count - 1] * kSpillBlock + kSpillBlock - room;
+            if (s_SeekSpill(at) != 0) return 0;
+            s_store.moved = 0;
+        }
+        size_t part = n < room ? n : (size_t)room;
+        if (fwrite(text, 1, part, s_store.file) != part) return 0;
+        copy->size += part;
+        text += part;
+        n -= part;
+    }
+    return 1;
+}
+
 /* The copy of what the log prints, while one is being kept: one block that
  * the caller of ERRLOG_EndCapture takes over as it is, never copied.  Past
  * its limit, or without memory, the copy is given up at once and the log
- * goes on printing; a spilling copy moves to a temporary file there and
+ * goes on printing; a spilling copy moves to the temporary file there and
  * goes on in it, and is given up only when the file cannot be made or
  * written. */
 struct Capture {
@@ -1237,7 +1358,7 @@ struct Capture {
     char* text;
     size_t size, room, most;
     int spill;
-    FILE* file;
+    ERRLOG_Spilled* copy;
 };
 Capture s_capture = {0, 0, NULL, 0, 0, 0, 0, NULL};
 
@@ -1246,37 +1367,51 @@ void s_DropCapture(void)
     free(s_capture.text);
     s_capture.text = NULL;
     s_capture.size = s_capture.room = 0;
-    if (s_capture.file != NULL) fclose(s_capture.file);
-    s_capture.file = NULL;
+    if (s_capture.copy != NULL) s_GiveBack(s_capture.copy);
+    s_capture.copy = NULL;
     s_capture.lost = 1;
 }
 
-/* Moves the copy kept so far into a new temporary file. */
+/* A write to the temporary file failed: the copy is given up. */
+void s_SpillFailed(void)
+{
+    clearerr(s_store.file);
+    s_store.broken = 1;
+    s_DropCapture();
+}
+
+/* Moves the copy kept so far into the temporary file. */
 int s_SpillToFile(void)
 {
-    FILE* file = tmpfile();
-    if (file == NULL) return 0;
-    if (s_capture.size > 0 && fwrite(s_capture.text, 1, s_capture.size, file) != s_capture.size) {
-        fclose(file);
+    if (s_store.broken) return 0;
+    if (s_store.file == NULL && (s_store.file = tmpfile()) == NULL) return 0;
+    ERRLOG_Spilled* copy = (ERRLOG_Spilled*)calloc(1, sizeof *copy);
+    if (copy == NULL) {
+        s_CloseIdleStore();
+        return 0;
+    }
+    s_store.held++;
+    s_capture.copy = copy;
+    if (!s_WriteSpill(copy, s_capture.text, s_capture.size)) {
+        s_SpillFailed();
         return 0;
     }
     free(s_capture.text);
     s_capture.text = NULL;
     s_capture.size = s_capture.room = 0;
-    s_capture.file = file;
     return 1;
 }
 
 void s_Keep(const char* text, size_t n)
 {
     if (!s_capture.active || s_capture.lost) return;
-    if (s_capture.file == NULL && n > s_capture.most - s_capture.size
+    if (s_capture.copy == NULL && n > s_capture.most - s_capture.size
         && !(s_capture.spill && s_SpillToFile())) {
         s_DropCapture();
         return;
     }
-    if (s_capture.file != NULL) {
-        if (fwrite(text, 1, n, s_capture.file) != n) s_DropCapture();
+    if (s_capture.copy != NULL) {
+        if (!s_WriteSpill(s_capture.copy, text, n)) s_SpillFailed();
         return;
     }
     size_t need = s_capture.size + n + 1;
@@ -1297,9 +1432,19 @@ void s_Keep(const char* text, size_t n)
     s_capture.text[s_capture.size] = '\0';
 }
 
+/* Bytes still to be left out of what the log prints (ERRLOG_SkipOutput). */
+uint64_t s_skip = 0;
+
 /* Writes text where the log prints, and to the copy being kept. */
 void s_Write(const char* text, size_t n)
 {
+    if (s_skip > 0) {
+        size_t out = n < s_skip ? n : (size_t)s_skip;
+        s_skip -= out;
+        text += out;
+        n -= out;
+        if (n == 0) return;
+    }
     fwrite(text, 1, n, s_Stream());
     s_Keep(text, n);
 }
@@ -1586,26 +1731,25 @@ void ERRLOG_BeginSpill(size_t most)
     s_capture.spill = 1;
 }
 
-char* ERRLOG_EndSpill(FILE** file)
+char* ERRLOG_EndSpill(ERRLOG_Spilled** spilled)
 {
-    CMN_ASSERT(file != NULL);
-    *file = NULL;
-    if (!s_capture.lost && s_capture.file != NULL) {
-        /* Whatever the file cannot hold is a copy given up. */
-        if (fflush(s_capture.file) == 0 && !ferror(s_capture.file)) {
-            rewind(s_capture.file);
-            *file = s_capture.file;
+    CMN_ASSERT(spilled != NULL);
+    *spilled = NULL;
+    if (!s_capture.lost && s_capture.copy != NULL) {
+        /* What the file cannot hold is a copy given up. */
+        if (fflush(s_store.file) != 0 || ferror(s_store.file)) {
+            s_SpillFailed();
         } else {
-            fclose(s_capture.file);
+            *spilled = s_capture.copy;
+            s_capture.copy = NULL;
         }
-        s_capture.file = NULL;
     }
-    char* text = s_capture.lost || *file != NULL ? NULL : s_capture.text;
-    if (text == NULL && !s_capture.lost && *file == NULL) {
-        text = (char*)malloc(1);
-        if (text != NULL) text[0] = '\0';
+    char* text = NULL;
+    if (!s_capture.lost && *spilled == NULL) {
+        text = s_capture.text;
+        s_capture.text = NULL;
+        if (text == NULL && (text = (char*)malloc(1)) != NULL) text[0] = '\0';
     }
-    if (text != NULL) s_capture.text = NULL;
     s_DropCapture();
     s_capture.active = 0;
     s_capture.lost = 0;
@@ -1615,9 +1759,9 @@ char* ERRLOG_EndSpill(FILE** file)
 
 char* ERRLOG_EndCapture(void)
 {
-    FILE* file = NULL;
-    char* text = ERRLOG_EndSpill(&file);
-    if (file != NULL) fclose(file);
+    ERRLOG_Spilled* spilled = NULL;
+    char* text = ERRLOG_EndSpill(&spilled);
+    ERRLOG_FreeSpilled(spilled);
     return text;
 }
 
@@ -1627,15 +1771,32 @@ void ERRLOG_PrintText(const char* text)
     s_Write(text, strlen(text));
 }
 
-int ERRLOG_PrintFile(FILE* file)
+int ERRLOG_PrintSpilled(const ERRLOG_Spilled* spilled, uint64_t* printed)
 {
-    CMN_ASSERT(file != NULL);
-    rewind(file);
-    char block[32768];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, file)) > 0) s_Write(block, n);
-    return !ferror(file);
+    CMN_ASSERT(spilled != NULL && printed != NULL && s_store.file != NULL);
+    *printed = 0;
+    char block[kSpillBlock];
+    for (size_t i = 0; i < spilled->count && *printed < spilled->size; i++) {
+        uint64_t left = spilled->size - *printed;
+        size_t part = left < kSpillBlock ? (size_t)left : kSpillBlock;
+        s_store.moved = 1;
+        if (s_SeekSpill((uint64_t)spilled->blocks[i] * kSpillBlock) != 0
+            || fread(block, 1, part, s_store.file) != part) {
+            clearerr(s_store.file);
+            return 0;
+        }
+        s_Write(block, part);
+        *printed += part;
+    }
+    return 1;
 }
+
+void ERRLOG_FreeSpilled(ERRLOG_Spilled* spilled)
+{
+    if (spilled != NULL) s_GiveBack(spilled);
+}
+
+void ERRLOG_SkipOutput(uint64_t bytes) { s_skip = bytes; }
 
 void ERRLOG_Totals(void)
 {

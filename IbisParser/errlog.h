@@ -98,18 +98,29 @@ void ERRLOG_TotalsOf(unsigned long bugs, unsigned long errors, unsigned long war
  * than that or could not be kept. */
 void ERRLOG_BeginCapture(size_t most);
 char* ERRLOG_EndCapture(void);
-/* The same, but a copy that grows past `most` bytes goes on in an unnamed
- * temporary file (tmpfile) instead of being given up.  ERRLOG_EndSpill gives
- * the text when it stayed in memory; otherwise null, and *file the
- * temporary file with the whole copy (closed by the caller), or null when
- * none could be made or written. */
+/* The same, but a copy that grows past `most` bytes goes on in the log's
+ * temporary file instead of being given up.  One unnamed temporary file
+ * (tmpfile) holds every such copy, in blocks that a freed copy gives back
+ * for the next; it is made when a copy first needs it and goes when no copy
+ * is held.  ERRLOG_EndSpill gives the text when it stayed in memory;
+ * otherwise null, and *spilled the copy in the file (freed by the caller
+ * with ERRLOG_FreeSpilled), or null when the file could not be made or did
+ * not take the whole copy. */
+typedef struct ERRLOG_Spilled ERRLOG_Spilled;
 void ERRLOG_BeginSpill(size_t most);
-char* ERRLOG_EndSpill(FILE** file);
+char* ERRLOG_EndSpill(ERRLOG_Spilled** spilled);
 /* Prints text, already laid out, where the log prints. */
 void ERRLOG_PrintText(const char* text);
-/* Prints all of a file, already laid out, where the log prints: 1 when it
- * was read to its end, 0 when a read failed part way. */
-int ERRLOG_PrintFile(FILE* file);
+/* Prints a copy kept in the temporary file where the log prints: 1 when all
+ * of it was read back, else 0 with the bytes printed before the read that
+ * failed in *printed. */
+int ERRLOG_PrintSpilled(const ERRLOG_Spilled* spilled, uint64_t* printed);
+/* Gives the copy's room in the temporary file back; null does nothing. */
+void ERRLOG_FreeSpilled(ERRLOG_Spilled* spilled);
+/* The next `bytes` bytes the log prints are left out (and out of any copy):
+ * what a copy printed before it failed, when the same text is made again.
+ * 0 ends what is left of it. */
+void ERRLOG_SkipOutput(uint64_t bytes);
 
 /* Row index of code in errorLogTable, or -1. */
 int BSearchErrorLogTable(int code);

@@ -4,6 +4,7 @@
 // look-ups of the component and pin checks.
 #include "pkgmdl.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -831,6 +832,9 @@ static std::vector<std::string> s_ListPkgFiles(const char* dirText)
     const std::string pattern = std::string(dirText) + "*";
     WIN32_FIND_DATAA data;
     HANDLE first = FindFirstFileA(pattern.c_str(), &data);
+    // A folder not listed for want of a handle has its files all the same.
+    if (first == INVALID_HANDLE_VALUE && GetLastError() == ERROR_TOO_MANY_OPEN_FILES)
+        throw CMN_NoDescriptor(EMFILE, dirText);
     if (first == INVALID_HANDLE_VALUE) return {};
     std::unique_ptr<void, FindCloser> finding(first);
     do {
@@ -849,6 +853,9 @@ static std::vector<std::string> s_ListPkgFiles(const char* dirText)
     } while (FindNextFileA(first, &data));
 #else
     std::unique_ptr<DIR, DirCloser> folder(opendir(dirText[0] ? dirText : "."));
+    // A folder not listed for want of a descriptor has its files all the same.
+    if (folder == nullptr && (errno == EMFILE || errno == ENFILE))
+        throw CMN_NoDescriptor(errno, dirText[0] ? dirText : ".");
     if (folder == nullptr) return {};
     const int fd = dirfd(folder.get());
     // A failure part way ends the listing with the names read so far.
@@ -1028,8 +1035,12 @@ private:
 // file carries, the file's number.
 static void s_NoteDefinedModels(const char* path, size_t file)
 {
-    FILE* fp = CMN_fopenRegular(path);
-    if (fp == nullptr) return;
+    struct FileCloser {
+        void operator()(FILE* f) const { fclose(f); }
+    };
+    std::unique_ptr<FILE, FileCloser> opened(CMN_fopenRegular(path));
+    if (opened == nullptr) return;
+    FILE* fp = opened.get();
     PkgFileLook look(file);
     std::vector<char> block(1 << 16);
     for (size_t n; (n = fread(block.data(), 1, block.size(), fp)) > 0;) {
@@ -1049,7 +1060,6 @@ static void s_NoteDefinedModels(const char* path, size_t file)
         }
     }
     look.EndLine();
-    fclose(fp);
 }
 
 // Lists the folder and looks into each .pkg file not read yet, once for the

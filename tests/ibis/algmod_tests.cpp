@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -16,6 +20,14 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ALGMOD_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ALGMOD_TESTS_SANITIZED 1
+#endif
+#endif
 
 #include "algmod.h"
 #include "checker_run.h"
@@ -559,34 +571,97 @@ TEST_F(AlgmodFiles, EntriesNamingAFileOfManyMessagesGetThemAll)
     }
 }
 
-// Past 1 MB the messages are kept in a temporary file and copied for each
-// later entry; where none can be made, or it takes no writes, each later
-// entry reads the file again.  The output, the counts, the shared tree and
-// the reader's place are the same every way; only a file named again and
-// past the limit asks for a temporary file, once.
+// Standard output into a file of its own while the object lives, and the
+// log printing there too, so that the reader's banners and the messages
+// come in the order printed.
+class StdoutCapture {
+public:
+    StdoutCapture()
+    {
+        fflush(stdout);
+        char name[] = "/tmp/algmod_out_XXXXXX";
+        fd_ = mkstemp(name);
+        if (fd_ >= 0) unlink(name);
+        saved_ = dup(1);
+        if (fd_ < 0 || saved_ < 0 || dup2(fd_, 1) < 0) ADD_FAILURE() << "standard output not captured";
+        ERRLOG_SetOutputFile(stdout);
+    }
+    ~StdoutCapture()
+    {
+        fflush(stdout);
+        ERRLOG_SetOutputFile(nullptr);
+        if (saved_ >= 0) dup2(saved_, 1);
+        for (int fd : {fd_, saved_})
+            if (fd >= 0) close(fd);
+    }
+    // Everything printed since the last call.
+    std::string Take()
+    {
+        fflush(stdout);
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return "(no output)";
+        std::string text((size_t)st.st_size, '\0');
+        if (pread(fd_, &text[0], text.size(), 0) != (ssize_t)text.size()) return "(output unread)";
+        if (ftruncate(fd_, 0) != 0 || lseek(fd_, 0, SEEK_SET) != 0) ADD_FAILURE() << "output not cut";
+        return text;
+    }
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+private:
+    int fd_ = -1, saved_ = -1;
+};
+
+std::string Banner(const std::string& path)
+{
+    return "\nChecking " + path + " for IBIS 5.0 Compatibility...\n\n";
+}
+
+// Past 1 MB the messages are kept in the temporary file and copied for each
+// later entry; where none can be made, it takes no writes or its disk
+// fills before the copy is whole, each later entry reads the file again.
+// A copy that cannot be read back whole has the file read again from there
+// on, the entry getting the rest of the messages after what the copy gave.
+// The output (each entry's banner once, then its messages), the counts, the
+// shared tree and the reader's place are the same every way; only a file
+// named again and past the limit asks for a temporary file, once, and none
+// is left open.
 struct SpillCase {
     const char* label;
     TmpfileMode mode;
+    size_t bytes;   // of the mode
     size_t nuls;
     int tmpfiles;   // calls of tmpfile()
 };
 
 TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
 {
+    // 80 bytes a NUL: 13,107 of them print 1,048,560 bytes, within 1 MB;
+    // 30,000 print 2,400,000.
+    const size_t all = 80 * 30000;
     const SpillCase cases[] = {
-        {"at the limit", TmpfileMode::Make, 13107, 0},
-        {"one message past", TmpfileMode::Make, 13108, 1},
-        {"far past", TmpfileMode::Make, 30000, 1},
-        {"at the limit, none to be had", TmpfileMode::Refuse, 13107, 0},
-        {"one message past, none to be had", TmpfileMode::Refuse, 13108, 1},
-        {"far past, none to be had", TmpfileMode::Refuse, 30000, 1},
-        {"one message past, unwritable", TmpfileMode::Unwritable, 13108, 1},
-        {"far past, unwritable", TmpfileMode::Unwritable, 30000, 1},
+        {"at the limit", TmpfileMode::Make, 0, 13107, 0},
+        {"one message past", TmpfileMode::Make, 0, 13108, 1},
+        {"far past", TmpfileMode::Make, 0, 30000, 1},
+        {"far past, watched", TmpfileMode::Watched, 0, 30000, 1},
+        {"at the limit, none to be had", TmpfileMode::Refuse, 0, 13107, 0},
+        {"one message past, none to be had", TmpfileMode::Refuse, 0, 13108, 1},
+        {"far past, none to be had", TmpfileMode::Refuse, 0, 30000, 1},
+        {"one message past, unwritable", TmpfileMode::Unwritable, 0, 13108, 1},
+        {"far past, unwritable", TmpfileMode::Unwritable, 0, 30000, 1},
+        {"far past, a disk that fills part way", TmpfileMode::Fills, 1000000, 30000, 1},
+        {"far past, a disk that fills on the last byte", TmpfileMode::Fills, all - 1, 30000, 1},
+        {"far past, a disk with room for all", TmpfileMode::Fills, all, 30000, 1},
+        {"far past, no read back", TmpfileMode::ReadFails, 0, 30000, 1},
+        {"far past, read back part way", TmpfileMode::ReadFails, 1000000, 30000, 1},
+        {"far past, read back but the last byte", TmpfileMode::ReadFails, all - 1, 30000, 1},
+        {"far past, read back once", TmpfileMode::ReadFails, all, 30000, 1},
     };
     Write("code.so", "x");
     Write("Faulty.ami", FaultyAmi());
     const std::string kw = "[Algorithmic Model]";
     const std::string dir = dir_ + "/";
+    PARSE_SuppressBanners(0);
     for (const SpillCase& c : cases) {
         Write("nul.ami", NulAmi(c.nuls));
         FreeModels();
@@ -600,19 +675,21 @@ TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
         CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
         unsigned long errors = gulError_cnt, warns = gulWarn_cnt;
         LogCapture log;
-        SetTmpfileMode(c.mode);
+        StdoutCapture out;
+        SetTmpfileMode(c.mode, c.bytes);
         ALGMOD_Test(List());
-        const int calls = TmpfileCalls();
+        const int calls = TmpfileCalls(), open = TmpfilesOpen();
         SetTmpfileMode(TmpfileMode::Make);
-        // 80 bytes a NUL: 13,107 of them print 1,048,560 bytes, within 1 MB.
-        std::string nuls;
+        std::string nuls = Banner(dir + "nul.ami");
         for (size_t i = 0; i < c.nuls; i++) nuls += kNulMessage;
-        const std::string out = log.Take();
-        EXPECT_EQ(out.size(), 4 * 80 * c.nuls + strlen(kFaultyMessages)) << c.label;
-        EXPECT_TRUE(out == nuls + kFaultyMessages + nuls + nuls + nuls) << c.label;
+        const std::string faulty = Banner(dir + "Faulty.ami") + kFaultyMessages;
+        const std::string text = out.Take();
+        EXPECT_EQ(text.size(), 4 * nuls.size() + faulty.size()) << c.label;
+        EXPECT_TRUE(text == nuls + faulty + nuls + nuls + nuls) << c.label;
         EXPECT_EQ(gulError_cnt - errors, 4 * c.nuls + 3) << c.label;
         EXPECT_EQ(gulWarn_cnt - warns, 2u) << c.label;
         EXPECT_EQ(calls, c.tmpfiles) << c.label;
+        EXPECT_EQ(open, 0) << c.label;
         EXPECT_EQ(PARSE_GetLineNum(), 5u) << c.label;
         char name[1025];
         EXPECT_STREQ(PARSE_GetFileName(name), "nul.ami") << c.label;
@@ -629,6 +706,7 @@ TEST_F(AlgmodFiles, MessagesPastTheLimitThroughATemporaryFileOrReadAgain)
         EXPECT_NE(e->next->tree, nullptr) << c.label;
         EXPECT_EQ(e->next->next->tree, tree) << c.label;
     }
+    PARSE_SuppressBanners(1);
     // A file that one entry names keeps nothing for later, however much it
     // prints.
     Write("nul.ami", NulAmi(30000));
@@ -668,6 +746,228 @@ TEST_F(AlgmodSharedRun, EveryEntryPrintsTheFilesMessages)
     CheckerRun r = RunChecker(dir_, "-n -c amshare.ibs");
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.status, 1);
+}
+
+// A run of the checker under a limit of open files (RLIMIT_NOFILE), its
+// standard input closed or the null device, nothing else open.
+struct LimitedRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+LimitedRun RunWithFileLimit(const std::string& dir, const char* file, int limit, bool closedStdin)
+{
+    const std::string out = dir + "/run.out", err = dir + "/run.err";
+    LimitedRun r;
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || in < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || dup2(in, 0) < 0) _exit(121);
+        if (closedStdin) close(0);
+        for (int fd = 3; fd < 1024; fd++) close(fd);
+        if (limit > 0) {
+            struct rlimit lim;
+            if (getrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(122);
+            lim.rlim_cur = (rlim_t)limit;
+            if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(122);
+        }
+        execl(IBISLINT, IBISLINT, "-n", "-c", file, (char*)nullptr);
+        _exit(123);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid) return r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+}
+
+// Four parameter files of 1,092,000 bytes of messages each (7,000 leaves
+// of a 100-character parameter that each give a 156-byte E4632), each
+// named by two entries, all first entries before the second ones.  Every
+// copy goes past the 1 MB kept in memory, and its messages come from the
+// check, after the file is closed.
+void WriteFilesPastTheLimit(const std::string& dir)
+{
+    std::string ibs =
+        "[IBIS Ver] 5.0\n[File Name] t.ibs\n[File Rev] 1.0\n[Component] chip\n"
+        "[Manufacturer] Quenrix\n[Package]\nR_pkg 0.1 0.05 0.2\nL_pkg 1nH 0.5nH 2nH\n"
+        "C_pkg 1pF 0.5pF 2pF\n[Pin] signal_name model_name R_pin L_pin C_pin\n1 rx clean\n"
+        "2 gnd GND\n[Model] clean\nModel_type Input\nC_comp 1pF 0.8pF 1.2pF\nVinl = 0.8\n"
+        "Vinh = 2.0\n[Voltage Range] 3.3 3.0 3.6\n[GND Clamp]\n-3.3 -100mA -90mA -110mA\n"
+        "0.0 0.0 0.0 0.0\n3.3 0.0 0.0 0.0\n[Algorithmic Model]\n";
+    for (int round = 0; round < 2; round++)
+        for (int i = 0; i < 4; i++)
+            ibs += "Executable P" + std::to_string(4 * round + i) + "_gcc_64 code.so p" +
+                   std::to_string(i) + ".ami\n";
+    ibs += "[End Algorithmic Model]\n[End]\n";
+    std::ofstream(dir + "/t.ibs", std::ios::binary) << ibs;
+    std::ofstream(dir + "/code.so", std::ios::binary) << "x";
+    std::string leaves;
+    for (int i = 0; i < 7000; i++) leaves += "  (Format List)\n";
+    for (int i = 0; i < 4; i++)
+        std::ofstream(dir + "/p" + std::to_string(i) + ".ami", std::ios::binary)
+            << "(p" << i
+            << "\n (Reserved_Parameters\n"
+               "  (Init_Returns_Impulse (Usage Info) (Type Boolean) (Default True) (Description \"d\"))\n"
+               "  (GetWave_Exists (Usage Info) (Type Boolean) (Default False) (Description \"d\")))\n"
+               " (Model_Specific ("
+            << std::string(100, 'p') << "\n"
+            << leaves << ")))\n";
+}
+
+// The copies take one descriptor between them, so under a limit that
+// leaves the checker one for the temporary file and one for the file it
+// reads the output is that of a run without the limit, and no file that is
+// there is reported missing.  Under a lower limit the run ends with status
+// 2, what was reported so far, and the file it could not open named on
+// standard error with the reason; never a file reported missing.
+struct FileLimitCase {
+    const char* label;
+    int limit;
+    bool closedStdin;
+    const char* unopened;   // null: the whole output
+};
+
+TEST_F(AlgmodSharedRun, CopiesUnderALimitOfOpenFiles)
+{
+    WriteFilesPastTheLimit(dir_);
+    const LimitedRun free = RunWithFileLimit(dir_, "t.ibs", 0, false);
+    ASSERT_EQ(free.status, 1);
+    ASSERT_EQ(free.out.size(), 8u * (1092000 + Banner("p0.ami").size()) +
+                                   Banner("t.ibs").size() + strlen("\nErrors  : 56000\n\nFile Failed\n"));
+    ASSERT_EQ(free.err, "");
+    const FileLimitCase cases[] = {
+        {"6: a file more than the streams and the two it needs", 6, false, nullptr},
+        {"5: the streams, the temporary file and a file to read", 5, false, nullptr},
+        // The temporary file holds p3's copy when p2 is looked for.
+        {"4: no descriptor for the second file", 4, false, "p2.ami"},
+        // The null device opened on standard input takes the last one.
+        {"3, standard input closed: none for the file named", 3, true, "t.ibs"},
+    };
+    for (const FileLimitCase& c : cases) {
+#ifdef ALGMOD_TESTS_SANITIZED
+        // The sanitizers' check of a dynamic type probes memory through a
+        // pipe, two descriptors that these runs do not have (and at a limit
+        // of 3 their start-up waits for ever to fill a closed standard
+        // input).
+        if (c.unopened != nullptr) continue;
+#endif
+        const LimitedRun r = RunWithFileLimit(dir_, "t.ibs", c.limit, c.closedStdin);
+        EXPECT_EQ(r.out.find("E4618"), std::string::npos) << c.label;
+        if (c.unopened == nullptr) {
+            EXPECT_EQ(r.status, free.status) << c.label;
+            EXPECT_TRUE(r.out == free.out) << c.label;
+            EXPECT_EQ(r.err, "") << c.label;
+            continue;
+        }
+        EXPECT_EQ(r.status, 2) << c.label;
+        EXPECT_EQ(r.err, std::string("ibislint: ") + c.unopened + ": " + strerror(EMFILE) + "\n")
+            << c.label;
+        EXPECT_TRUE(r.out.size() < free.out.size() && free.out.compare(0, r.out.size(), r.out) == 0)
+            << c.label;
+    }
+}
+
+// Files past the limit, each named by two entries and all first entries
+// before the second ones: their copies are held at once, all in one
+// temporary file no larger than they are together (and a part block each),
+// which goes when the pass ends; each later entry prints its own file's
+// messages (each file has its own count of them).
+TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
+{
+    Write("code.so", "x");
+    const size_t kFiles = 5;
+    std::vector<std::string> lines = {"[Algorithmic Model]"};
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = 0; i < kFiles; i++)
+            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
+                            std::to_string(i) + ".ami");
+    for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13108 + i));
+    FreeModels();
+    FakeModel* m = Model("m", lines);
+    const std::string dir = dir_ + "/";
+    CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+    unsigned long errors = gulError_cnt;
+    LogCapture log;
+    SetTmpfileMode(TmpfileMode::Watched);
+    ALGMOD_Test(List());
+    const int calls = TmpfileCalls(), open = TmpfilesOpen();
+    const size_t most = TmpfileMostBytes();
+    SetTmpfileMode(TmpfileMode::Make);
+    // Newest entry first: n4 .. n0, twice.
+    std::string expected;
+    size_t copies = 0;
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = kFiles; i-- > 0;) {
+            for (size_t k = 0; k < 13108 + i; k++) expected += kNulMessage;
+            if (round == 0) copies += 80 * (13108 + i);
+        }
+    const std::string out = log.Take();
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(gulError_cnt - errors, 2 * (5 * 13108 + 10));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open, 0);
+    EXPECT_GE(most, copies - 80);
+    EXPECT_LE(most, copies + kFiles * 65536);
+    // Both entries naming a file hold its one tree.
+    const AlgorithmicModelEntry* e = *m->list;
+    for (size_t i = 0; i < kFiles; i++, e = e->next) {
+        const AlgorithmicModelEntry* twin = e;
+        for (size_t j = 0; j < kFiles; j++) twin = twin->next;
+        ASSERT_NE(e->tree, nullptr) << i;
+        EXPECT_EQ(twin->tree, e->tree) << i;
+    }
+}
+
+// Copies of up to 1 MB are kept in memory only while all those held come to
+// 16 MB: of 17 files of just under 1 MB of messages each (13,107 NULs and
+// fewer), each named by two entries and all first entries before the second
+// ones, sixteen are kept in memory and the last goes to the temporary file,
+// alone in it.  Each later entry still prints its own file's messages.
+TEST_F(AlgmodFiles, CopiesInMemoryComeTo16MBAtTheMost)
+{
+    Write("code.so", "x");
+    const size_t kFiles = 17;
+    std::vector<std::string> lines = {"[Algorithmic Model]"};
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = 0; i < kFiles; i++)
+            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
+                            std::to_string(i) + ".ami");
+    for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13107 - i));
+    FreeModels();
+    Model("m", lines);
+    CMN_strncpy(gsFilePath_ibs, (dir_ + "/").c_str(), 1024);
+    LogCapture log;
+    SetTmpfileMode(TmpfileMode::Watched);
+    ALGMOD_Test(List());
+    const int calls = TmpfileCalls(), open = TmpfilesOpen();
+    const size_t most = TmpfileMostBytes();
+    SetTmpfileMode(TmpfileMode::Make);
+    // Newest entry first: n16 .. n0, twice; n16 is read first, when no copy
+    // is held yet, and is kept in memory; n0 is read last and spilled.
+    std::string expected;
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = kFiles; i-- > 0;)
+            for (size_t k = 0; k < 13107 - i; k++) expected += kNulMessage;
+    const std::string out = log.Take();
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(open, 0);
+    EXPECT_GE(most, 80u * 13107);
+    EXPECT_LE(most, 80u * 13107 + 65536);
 }
 
 TEST_F(AlgmodFiles, FilesInASubdirectory)

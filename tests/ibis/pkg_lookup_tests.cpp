@@ -1,11 +1,16 @@
 // Package and board records in process: section reading, the look-ups that
-// the component and pin checks use, and a board check that must not open
-// the files its board names.
+// the component and pin checks use, a board check that must not open the
+// files its board names, and the opens of a run when no descriptor is left.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "cmn.h"
@@ -146,6 +151,90 @@ TEST_F(ReaderFiles, BoardCheckWithNoRefTestOpensNoFile)
                       std::string::npos)
                 << text;
     }
+}
+
+// Runs step in a child whose limit of open files leaves it no descriptor
+// beyond those open now; prep runs before the limit.  0 when step threw
+// CMN_NoDescriptor for EMFILE naming path, 1 when it returned, 2 when it
+// threw it naming another path, 3 for anything else.
+int UnderNoDescriptor(const std::function<void()>& prep, const std::function<void()>& step,
+                      const std::string& path)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prep();
+        const int lowest = dup(0);
+        struct rlimit lim;
+        if (lowest < 0 || close(lowest) != 0 || getrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(4);
+        lim.rlim_cur = (rlim_t)lowest;
+        if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(4);
+        try {
+            step();
+        } catch (const CMN_NoDescriptor& e) {
+            _exit(e.error == EMFILE && e.path == path ? 0 : 2);
+        } catch (...) {
+            _exit(3);
+        }
+        _exit(1);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st)) return -1;
+    return WEXITSTATUS(st);
+}
+
+// A file that cannot be opened for want of a descriptor is not a missing
+// file: every open of a run, of the file named and of the files it names
+// (a board's map files, the folder searched for package files), stops the
+// run with the file's name instead of going on without it.
+TEST_F(ReaderFiles, NoDescriptorLeftIsNoMissingFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' check of a dynamic type probes memory through a pipe, "
+                    "two descriptors that the child does not have";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizers' check of a dynamic type probes memory through a pipe, "
+                    "two descriptors that the child does not have";
+#endif
+#endif
+    const std::string ibs = Write("x.ibs", "[IBIS Ver] 4.2\n[File Name] x.ibs\n[File Rev] 1\n[End]\n");
+    Write("p.pkg", "[IBIS Ver] 5.0\n[File Name] p.pkg\n[File Rev] 1\n"
+                   "[Define Package Model] m\n[Number Of Pins] 1\n[Pin Numbers]\nA\n[End]\n");
+    const std::string ebd = Write("b.ebd",
+                                  "[IBIS Ver] 4.2\n[File Name] b.ebd\n[File Rev] 1\n"
+                                  "[Begin Board Description] b\n[Manufacturer] A\n[Number Of Pins] 1\n"
+                                  "[Pin List] signal_name\nP1 s\n[Path Description] p\nPin P1 Node U1.1\n"
+                                  "[Reference Designator Map]\nU1 x.ibs c\n"
+                                  "[End Board Description]\n[End]\n");
+    LogCapture log;
+    const std::string dir = dir_ + "/";
+    struct Case {
+        const char* label;
+        std::function<void()> prep, step;
+        std::string path;
+    } cases[] = {
+        {"a regular file", [] {}, [&] { CMN_fopenRegular(ibs.c_str()); }, ibs},
+        {"the file named", [] { INIT(); }, [&] { PARSE(ibs.c_str(), FILE_IBS); }, ibs},
+        {"the folder of package files",
+         [&] {
+             INIT();
+             CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+         },
+         [] { PKGMDL_FindPkgFile("m"); }, dir},
+        {"a board's map file",
+         [&] {
+             INIT();
+             PARSE(ebd.c_str(), FILE_EBD);
+         },
+         [] { (TEST)(FILE_EBD, 0); }, ibs},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UnderNoDescriptor(c.prep, c.step, c.path), 0) << c.label;
+    // With a descriptor to spare, each finds its file.
+    ASSERT_TRUE(INIT());
+    CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
+    EXPECT_EQ(PKGMDL_FindPkgFile("m"), 1);
+    FINI();
 }
 
 }  // namespace

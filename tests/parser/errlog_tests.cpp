@@ -451,14 +451,17 @@ TEST_F(Log, CaptureKeepsUpToItsLimitOrNothing)
 }
 
 // A spilling copy stays in memory up to its limit; past it the whole copy
-// goes on in a temporary file, which prints back exactly what the log
-// printed.  Without a temporary file, or with one that takes no writes,
-// the copy is given up.
+// goes on in the temporary file, which prints back exactly what the log
+// printed.  Without a temporary file, with one that takes no writes, or
+// with one that cannot take the whole copy (a disk that fills part way, or
+// on the very last byte, which only the final flush meets), the copy is
+// given up, never kept short.
 struct SpillCase {
     const char* label;
     size_t most;
     std::vector<std::string> texts;
     TmpfileMode mode;
+    size_t bytes;   // of the mode
     enum { MEMORY, FILED, LOST } kept;
 };
 
@@ -467,51 +470,64 @@ TEST_F(Log, SpillKeepsInMemoryThenInATemporaryFile)
     const std::string ten(10, 'a'), big(70000, 'b');
     const std::vector<std::string> thousand(1000, ten);
     const SpillCase cases[] = {
-        {"nothing printed", 0, {}, TmpfileMode::Make, SpillCase::MEMORY},
-        {"10 bytes, limit 10", 10, {ten}, TmpfileMode::Make, SpillCase::MEMORY},
-        {"10 bytes, limit 9", 9, {ten}, TmpfileMode::Make, SpillCase::FILED},
-        {"10 bytes, limit 0", 0, {ten}, TmpfileMode::Make, SpillCase::FILED},
-        {"two of 10 bytes, limit 19", 19, {ten, ten}, TmpfileMode::Make, SpillCase::FILED},
-        {"over, then one that would fit", 15, {ten + ten, "c"}, TmpfileMode::Make, SpillCase::FILED},
-        {"1000 of 10 bytes, limit 9999", 9999, thousand, TmpfileMode::Make, SpillCase::FILED},
-        {"70,000 bytes at once, limit 69,999", 69999, {big}, TmpfileMode::Make, SpillCase::FILED},
-        {"within, no file to be had", 10, {ten}, TmpfileMode::Refuse, SpillCase::MEMORY},
-        {"past, no file to be had", 19, {ten, ten}, TmpfileMode::Refuse, SpillCase::LOST},
-        {"past, a file that takes no writes", 19, {ten, ten}, TmpfileMode::Unwritable,
+        {"nothing printed", 0, {}, TmpfileMode::Make, 0, SpillCase::MEMORY},
+        {"10 bytes, limit 10", 10, {ten}, TmpfileMode::Make, 0, SpillCase::MEMORY},
+        {"10 bytes, limit 9", 9, {ten}, TmpfileMode::Make, 0, SpillCase::FILED},
+        {"10 bytes, limit 0", 0, {ten}, TmpfileMode::Make, 0, SpillCase::FILED},
+        {"two of 10 bytes, limit 19", 19, {ten, ten}, TmpfileMode::Make, 0, SpillCase::FILED},
+        {"over, then one that would fit", 15, {ten + ten, "c"}, TmpfileMode::Make, 0,
+         SpillCase::FILED},
+        {"1000 of 10 bytes, limit 9999", 9999, thousand, TmpfileMode::Make, 0, SpillCase::FILED},
+        {"70,000 bytes at once, limit 69,999", 69999, {big}, TmpfileMode::Make, 0,
+         SpillCase::FILED},
+        {"70,000 bytes, watched", 0, {big}, TmpfileMode::Watched, 0, SpillCase::FILED},
+        {"within, no file to be had", 10, {ten}, TmpfileMode::Refuse, 0, SpillCase::MEMORY},
+        {"past, no file to be had", 19, {ten, ten}, TmpfileMode::Refuse, 0, SpillCase::LOST},
+        {"past, a file that takes no writes", 19, {ten, ten}, TmpfileMode::Unwritable, 0,
          SpillCase::LOST},
+        {"past, a disk that fills part way", 0, {big}, TmpfileMode::Fills, 40000,
+         SpillCase::LOST},
+        {"past, a disk that fills on the last byte", 19, {ten, ten}, TmpfileMode::Fills, 19,
+         SpillCase::LOST},
+        {"past, a disk with room for all of it", 0, {big}, TmpfileMode::Fills, 70000,
+         SpillCase::FILED},
     };
     for (const SpillCase& c : cases) {
         std::string printed;
         for (const std::string& t : c.texts) printed += t;
-        SetTmpfileMode(c.mode);
+        SetTmpfileMode(c.mode, c.bytes);
         ERRLOG_BeginSpill(c.most);
         for (const std::string& t : c.texts) ERRLOG_PrintText(t.c_str());
-        FILE* file = reinterpret_cast<FILE*>(1);
-        char* copy = ERRLOG_EndSpill(&file);
+        ERRLOG_Spilled* spilled = reinterpret_cast<ERRLOG_Spilled*>(1);
+        char* copy = ERRLOG_EndSpill(&spilled);
         EXPECT_EQ(TmpfileCalls(), c.kept == SpillCase::MEMORY ? 0 : 1) << c.label;
-        SetTmpfileMode(TmpfileMode::Make);
         EXPECT_EQ(Take(), printed) << c.label;
         switch (c.kept) {
         case SpillCase::MEMORY:
-            EXPECT_EQ(file, nullptr) << c.label;
+            EXPECT_EQ(spilled, nullptr) << c.label;
             ASSERT_NE(copy, nullptr) << c.label;
             EXPECT_EQ(std::string(copy), printed) << c.label;
             break;
         case SpillCase::FILED:
             EXPECT_EQ(copy, nullptr) << c.label;
-            ASSERT_NE(file, nullptr) << c.label;
-            // Twice: each print starts from the file's beginning.
+            ASSERT_NE(spilled, nullptr) << c.label;
+            // Twice: each print starts from the copy's beginning.
             for (int i = 0; i < 2; i++) {
-                EXPECT_EQ(ERRLOG_PrintFile(file), 1) << c.label;
+                uint64_t n = 0;
+                EXPECT_EQ(ERRLOG_PrintSpilled(spilled, &n), 1) << c.label;
+                EXPECT_EQ(n, printed.size()) << c.label;
                 EXPECT_EQ(Take(), printed) << c.label;
             }
-            fclose(file);
+            ERRLOG_FreeSpilled(spilled);
             break;
         case SpillCase::LOST:
             EXPECT_EQ(copy, nullptr) << c.label;
-            EXPECT_EQ(file, nullptr) << c.label;
+            EXPECT_EQ(spilled, nullptr) << c.label;
             break;
         }
+        // No copy held: no temporary file left open.
+        EXPECT_EQ(TmpfilesOpen(), 0) << c.label;
+        SetTmpfileMode(TmpfileMode::Make);
         free(copy);
         // The plain capture that follows keeps nothing of it.
         ERRLOG_BeginCapture(5);
@@ -522,19 +538,169 @@ TEST_F(Log, SpillKeepsInMemoryThenInATemporaryFile)
     }
 }
 
-// A whole file prints as it is; a stream that cannot be read prints nothing
-// and says so.
-TEST_F(Log, PrintFileReportsAFailedRead)
+// A text of n bytes that differs from any other of the same tag and from
+// any of its own shifts: numbered lines.
+std::string Lines(char tag, size_t n)
 {
-    FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    fputs("kept\n", file);
-    EXPECT_EQ(ERRLOG_PrintFile(file), 1);
-    EXPECT_EQ(Take(), "kept\n");
-    FILE* writeOnly = fopen("/dev/null", "wb");
-    ASSERT_NE(writeOnly, nullptr);
-    EXPECT_EQ(ERRLOG_PrintFile(writeOnly), 0);
-    EXPECT_EQ(Take(), "");
-    fclose(writeOnly);
-    fclose(file);
+    std::string text;
+    for (size_t i = 0; text.size() < n; i++) text += tag + std::to_string(i) + "\n";
+    text.resize(n);
+    return text;
+}
+
+// Keeps text through a spill of limit 0, so that all of it goes to the
+// temporary file.
+ERRLOG_Spilled* Spill(const std::string& text)
+{
+    ERRLOG_BeginSpill(0);
+    ERRLOG_PrintText(text.c_str());
+    ERRLOG_Spilled* spilled = nullptr;
+    free(ERRLOG_EndSpill(&spilled));
+    return spilled;
+}
+
+class Spills : public Log {
+protected:
+    std::string Back(ERRLOG_Spilled* spilled)
+    {
+        Take();
+        uint64_t n = 0;
+        if (ERRLOG_PrintSpilled(spilled, &n) != 1) return "(failed at " + std::to_string(n) + ")";
+        return Take();
+    }
+};
+
+// Every copy held at once lies in one temporary file and prints back its
+// own text in any order; the file goes when the last copy is freed, and the
+// next copy makes a new one.
+TEST_F(Spills, CopiesHeldAtOnceShareOneTemporaryFile)
+{
+    SetTmpfileMode(TmpfileMode::Watched);
+    const std::string a = Lines('a', 100000), b = Lines('b', 70001), c = Lines('c', 5);
+    std::vector<ERRLOG_Spilled*> held;
+    for (const std::string* t : {&a, &b, &c}) {
+        held.push_back(Spill(*t));
+        ASSERT_NE(held.back(), nullptr);
+    }
+    Take();
+    EXPECT_EQ(TmpfileCalls(), 1);
+    EXPECT_EQ(TmpfilesOpen(), 1);
+    EXPECT_EQ(Back(held[1]), b);
+    EXPECT_EQ(Back(held[0]), a);
+    EXPECT_EQ(Back(held[2]), c);
+    // A copy made after prints keeps its own text and leaves the others'.
+    held.push_back(Spill(a + b));
+    Take();
+    EXPECT_EQ(Back(held[3]), a + b);
+    EXPECT_EQ(Back(held[1]), b);
+    for (ERRLOG_Spilled* s : held) ERRLOG_FreeSpilled(s);
+    EXPECT_EQ(TmpfilesOpen(), 0);
+    ERRLOG_Spilled* again = Spill(c);
+    Take();
+    EXPECT_EQ(TmpfileCalls(), 2);
+    EXPECT_EQ(Back(again), c);
+    ERRLOG_FreeSpilled(again);
+    EXPECT_EQ(TmpfilesOpen(), 0);
+    SetTmpfileMode(TmpfileMode::Make);
+}
+
+// Copies made and freed one after the other, three held at a time, never
+// all freed at once: the file holds no more than three copies (and a part
+// block each), since each new copy takes the room a freed one gave back;
+// 42 copies of 100,000 bytes went through it.
+TEST_F(Spills, FreedCopiesGiveTheirRoomToTheNext)
+{
+    SetTmpfileMode(TmpfileMode::Watched);
+    ERRLOG_Spilled* older = Spill(Lines('x', 100000));
+    ERRLOG_Spilled* newer = Spill(Lines('y', 100000));
+    for (int i = 0; i < 40; i++) {
+        const std::string text = Lines((char)('A' + i % 26), 100000 - i);
+        ERRLOG_Spilled* next = Spill(text);
+        ASSERT_NE(next, nullptr) << i;
+        ERRLOG_FreeSpilled(older);
+        older = newer;
+        newer = next;
+        Take();
+        EXPECT_EQ(Back(newer), text) << i;
+    }
+    EXPECT_EQ(TmpfileCalls(), 1);
+    EXPECT_GE(TmpfileMostBytes(), 3u * 100000 - 2);
+    EXPECT_LE(TmpfileMostBytes(), 3u * (100000 + 65536));
+    ERRLOG_FreeSpilled(older);
+    ERRLOG_FreeSpilled(newer);
+    EXPECT_EQ(TmpfilesOpen(), 0);
+    SetTmpfileMode(TmpfileMode::Make);
+}
+
+// A disk that fills while a copy is written: that copy is given up, those
+// written before it still print back whole, and no further copy goes to
+// the file until it has gone with the last copy held.
+TEST_F(Spills, ADiskThatFillsLosesOnlyTheCopyItCannotHold)
+{
+    SetTmpfileMode(TmpfileMode::Fills, 150000);
+    const std::string a = Lines('a', 100000), b = Lines('b', 100000);
+    ERRLOG_Spilled* first = Spill(a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Spill(b), nullptr);
+    EXPECT_EQ(Spill(Lines('c', 10)), nullptr);
+    Take();
+    EXPECT_EQ(Back(first), a);
+    EXPECT_EQ(TmpfileCalls(), 1);
+    ERRLOG_FreeSpilled(first);
+    EXPECT_EQ(TmpfilesOpen(), 0);
+    // A new file, with its own room.
+    ERRLOG_Spilled* second = Spill(b);
+    ASSERT_NE(second, nullptr);
+    Take();
+    EXPECT_EQ(Back(second), b);
+    EXPECT_EQ(TmpfileCalls(), 2);
+    ERRLOG_FreeSpilled(second);
+    SetTmpfileMode(TmpfileMode::Make);
+}
+
+// A copy that cannot be read back prints what it read before the failure
+// and says how much that was.
+TEST_F(Spills, AFailedReadSaysHowMuchWasPrinted)
+{
+    const std::string text = Lines('r', 300000);
+    for (size_t readable : {(size_t)0, (size_t)100000, (size_t)299999}) {
+        SetTmpfileMode(TmpfileMode::ReadFails, readable);
+        ERRLOG_Spilled* spilled = Spill(text);
+        ASSERT_NE(spilled, nullptr) << readable;
+        Take();
+        uint64_t n = 12345;
+        EXPECT_EQ(ERRLOG_PrintSpilled(spilled, &n), 0) << readable;
+        const std::string out = Take();
+        EXPECT_EQ(out.size(), n) << readable;
+        EXPECT_LE(n, readable) << readable;
+        EXPECT_EQ(out, text.substr(0, out.size())) << readable;
+        if (readable == 0) {
+            EXPECT_EQ(n, 0u);
+        }
+        ERRLOG_FreeSpilled(spilled);
+        EXPECT_EQ(TmpfilesOpen(), 0) << readable;
+    }
+    SetTmpfileMode(TmpfileMode::Make);
+}
+
+// The bytes to leave out are left out of the output and of a copy being
+// kept, across texts, and no more.
+TEST_F(Log, SkipOutputLeavesOutTheFirstBytes)
+{
+    ERRLOG_BeginCapture(100);
+    ERRLOG_SkipOutput(15);
+    ERRLOG_PrintText("0123456789");
+    ERRLOG_PrintText("abcdefghij");
+    ERRLOG_PrintText("klm");
+    char* copy = ERRLOG_EndCapture();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, "fghijklm");
+    free(copy);
+    EXPECT_EQ(Take(), "fghijklm");
+    // 0 ends what is left.
+    ERRLOG_SkipOutput(5);
+    ERRLOG_PrintText("ab");
+    ERRLOG_SkipOutput(0);
+    ERRLOG_PrintText("cd");
+    EXPECT_EQ(Take(), "cd");
 }

@@ -3,7 +3,8 @@
 // the exit status is 1 when any file failed (it could not be read, its pass
 // reported a bug or an error, or it is none of the four kinds), 2 for a usage
 // error, a report that could not be written to standard output, or a run
-// stopped because memory ran out outside the reader's own allocations, else 0.
+// stopped because memory ran out outside the reader's own allocations or a
+// file could not be opened for want of a descriptor, else 0.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -173,6 +174,8 @@ static int s_Main(int argc, char** argv)
 // The reader reports the allocations it makes itself and goes on; memory that
 // runs out anywhere else (a container, a stream) ends the run here, the report
 // so far written, with one line and the status of a run that gave no verdict.
+// So does a file that cannot be opened for want of a descriptor: it is not
+// missing, and its check cannot be had.
 int main(int argc, char** argv)
 {
     try {
@@ -180,6 +183,10 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         cli::FlushReport();
         fputs("ibislint: out of memory\n", stderr);
+        return 2;
+    } catch (const CMN_NoDescriptor& e) {
+        cli::FlushReport();
+        fprintf(stderr, "ibislint: %s: %s\n", e.path.c_str(), strerror(e.error));
         return 2;
     } catch (const std::length_error&) {
         // A table asked for more than any memory could hold.

@@ -339,7 +339,10 @@ double Pass(const char* path, size_t* stored)
 Figures Measure(const char* path)
 {
     Figures fig{};
+    // The reader's messages go nowhere; without a sink they would go into
+    // the table.
     FILE* sink = fopen("/dev/null", "w");
+    if (sink == nullptr) _exit(1);
     ERRLOG_SetOutputFile(sink);
     PARSE_SuppressBanners(1);
     double sum = 0;

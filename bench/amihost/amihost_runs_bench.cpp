@@ -22,20 +22,21 @@
 // cost does not grow with the samples per bit). A transmitter run takes some
 // 30 ms, where a few runs leave the ratio to the machine's load; 20 hold it
 // within a tenth of 1, a loaded machine included. The figures are for
-// reading: the exit status is 0 unless a run fails; a bad command line is
+// reading: the exit status is 0 unless a run fails (its end, or the time
+// limit it passed, in its row: --timeout S, 60 s); a bad command line is
 // refused with status 2, and so is a host program that cannot be run (one
-// line naming it and the system's reason).
+// line naming it and the system's reason), as is a table that cannot be
+// written.
 //
 //   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
+//                      [--timeout S]
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "bench_session.h"
 
 namespace {
 
@@ -84,35 +86,19 @@ struct Outcome {
     double seconds = -1; // negative: it could not be started or did not end with 0
     std::string output;  // standard output and standard error together
     int execError = 0;   // the errno of an exec that failed, 0 when it ran
+    std::string failure; // why it did not end with 0, when it ran
 };
 
-// Why the program cannot be run, or "" when it can: it must be a regular
-// file that may be executed.
-std::string CannotRun(const std::string& program)
+std::string SecondsText(double seconds)
 {
-    struct stat st;
-    if (stat(program.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (S_ISDIR(st.st_mode))
-        return std::strerror(EISDIR);
-    if (!S_ISREG(st.st_mode))
-        return "not a regular file";
-    if (access(program.c_str(), X_OK) != 0)
-        return std::strerror(errno);
-    return "";
-}
-
-// The line that stops the benchmark, and its status.
-int Stop(const std::string& why)
-{
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: stopped: %s\n", kProgram, why.c_str());
-    return 2;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
 }
 
 // One run of the program, timed by the wall clock from the fork to the end
-// of the child.
-Outcome Run(const std::vector<std::string>& args)
+// of the child; ended when it takes more than limit seconds.
+Outcome Run(const std::vector<std::string>& args, double limit)
 {
     Outcome out;
     std::vector<char*> argv;
@@ -120,62 +106,44 @@ Outcome Run(const std::vector<std::string>& args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     int fds[2];
-    if (pipe(fds) != 0) {
-        std::perror("pipe");
-        return out;
-    }
-    // The child writes the errno of a failed exec here; a successful exec
-    // closes it unwritten.
+    // The child writes the errno of a failed exec to the second pipe; a
+    // successful exec closes it unwritten.
     int execFds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        out.failure = std::string("cannot start it: ") + std::strerror(errno);
+        return out;
+    }
     if (pipe2(execFds, O_CLOEXEC) != 0) {
-        std::perror("pipe");
+        out.failure = std::string("cannot start it: ") + std::strerror(errno);
         close(fds[0]);
         close(fds[1]);
         return out;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid < 0) {
-        std::perror("fork");
-        close(fds[0]);
-        close(fds[1]);
-        close(execFds[0]);
-        close(execFds[1]);
-        return out;
-    }
-    if (pid == 0) {
+    const double start = bench::Now();
+    const pid_t pid = bench::Spawn([&] {
         dup2(fds[1], 1);
         dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        close(execFds[0]);
         execv(argv[0], argv.data());
         const int e = errno;
         while (write(execFds[1], &e, sizeof e) < 0 && errno == EINTR) {
         }
         _exit(127);
-    }
+    });
+    const int spawnError = errno;
     close(fds[1]);
     close(execFds[1]);
-    char buf[4096];
-    for (;;) {
-        const ssize_t got = read(fds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        out.output.append(buf, static_cast<size_t>(got));
+    if (pid < 0) {
+        close(fds[0]);
+        close(execFds[0]);
+        out.failure = std::string("cannot start it: ") + std::strerror(spawnError);
+        return out;
     }
+    const bench::ChildEnd end =
+        bench::Await(pid, fds[0], limit, [&out](const char* bytes, size_t size) {
+            out.output.append(bytes, size);
+            return false;
+        });
     close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) {
-            std::perror("waitpid");
-            close(execFds[0]);
-            return out;
-        }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The child has ended: its end of the pipe is closed, the read returns.
     int e = 0;
     ssize_t got;
@@ -186,8 +154,12 @@ Outcome Run(const std::vector<std::string>& args)
         out.execError = e != 0 ? e : EIO;
         return out;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        out.seconds = seconds;
+    if (end.timedOut)
+        out.failure = "it did not end within " + SecondsText(limit) + " s";
+    else if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0)
+        out.seconds = end.endedAt - start;
+    else
+        out.failure = bench::EndText(end.status);
     return out;
 }
 
@@ -260,12 +232,16 @@ long SamplesMade(const Case& c, const std::string& output, long* rows, std::stri
 
 int main(int argc, char** argv)
 {
+    bench::Start(kProgram);
     long runs = 20;
+    double limit = 60;
     std::string amihost = AMIHOST, rx = VESKARO_LIBRARY, tx = TOLVANE_LIBRARY;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "usage: %s [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]"
+                         " [--timeout S]\n",
                          argv[0]);
             return 2;
         }
@@ -279,6 +255,8 @@ int main(int argc, char** argv)
             rx = bench::WordValue(kProgram, word, value, "a model library file");
         else if (word == "--tx")
             tx = bench::WordValue(kProgram, word, value, "a model library file");
+        else if (word == "--timeout")
+            limit = bench::PositiveValue(kProgram, word, value, "a number of seconds above 0");
         else {
             std::fprintf(stderr, "unknown option '%s'\n", word.c_str());
             return 2;
@@ -286,14 +264,15 @@ int main(int argc, char** argv)
     }
 
     // A program that cannot be run would only fail every run.
-    const std::string why = CannotRun(amihost);
+    const std::string why = bench::WhyCannotRun(amihost);
     if (!why.empty())
-        return Stop("cannot run " + amihost + ": " + why);
+        bench::Stop("cannot run " + amihost + ": " + why);
 
     std::printf("%s, best and slowest of %ld run%s\n", amihost.c_str(), runs, runs == 1 ? "" : "s");
     std::printf("samples: of the waveform chained, rows of the impulse matrix alone\n");
     std::printf("%-18s %6s %5s %8s %9s %9s %8s %9s %8s\n", "case", "spb", "bits", "imp bits",
                 "imp rows", "samples", "best s", "slowest s", "ns/sample");
+    bench::FlushTable();
     // The runs of the two cases of a pair take turns, so that a stretch of
     // load on the machine slows both alike and leaves their ratio as it was.
     struct Measured {
@@ -324,11 +303,11 @@ int main(int argc, char** argv)
                 Measured& m = measured[k];
                 if (!m.why.empty())
                     continue;
-                const Outcome run = Run(m.args);
+                const Outcome run = Run(m.args, limit);
                 if (run.execError != 0)
-                    return Stop("cannot run " + amihost + ": " + std::strerror(run.execError));
+                    bench::Stop("cannot run " + amihost + ": " + std::strerror(run.execError));
                 if (run.seconds < 0) {
-                    m.why = "the run failed\n" + Complaint(run.output);
+                    m.why = "the run failed: " + run.failure + "\n" + Complaint(run.output);
                     continue;
                 }
                 if (r == 0) {
@@ -353,12 +332,12 @@ int main(int argc, char** argv)
                         c.samplesPerBit, c.chained ? std::to_string(c.bits).c_str() : "-",
                         c.impulseBits, m.rows, m.samples, m.best, m.slowest, perSample[k]);
         }
-        std::fflush(stdout);
+        bench::FlushTable();
     }
     for (size_t k = 0; k + 1 < perSample.size(); k += 2)
         if (perSample[k] > 0.0 && perSample[k + 1] > 0.0)
             std::printf("%s: cost per sample at %ld against %ld samples per bit: %.2f\n",
                         kCases[k].name, kCases[k + 1].samplesPerBit, kCases[k].samplesPerBit,
                         perSample[k + 1] / perSample[k]);
-    return status;
+    return bench::Done(status);
 }

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench_gbench.h"
+
 using namespace Quenrix;
 
 namespace {
@@ -154,11 +156,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks("blocks_bench", argc, argv, &reporter);
 }

@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include "bench_gbench.h"
 #include "crv.h"
 #include "query.h"
 
@@ -50,4 +51,7 @@ BENCHMARK(BM_SumOfTwoTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks("ibis_checks_bench", argc, argv);
+}

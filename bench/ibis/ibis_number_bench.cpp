@@ -8,11 +8,14 @@
 //     number written with 15 digits and padded with zeros to the same bytes:
 //     seconds and their ratio (target: at most 1.25).
 //   ibis_number_bench [--mb N]   (the file's size, 1 to 1000, default 10)
-// The exit status is 0 whatever the figures: they are for reading.
+// The exit status is 0 whatever the figures: they are for reading. The two
+// files are written first, into a folder made new and removed at every
+// stop; a file or a table that cannot be written stops it with one line and
+// exit status 2.
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <random>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "bench_session.h"
 #include "cmn.h"
 #include "errlog.h"
 #include "ibis.h"
@@ -27,12 +31,7 @@
 
 namespace {
 
-double Now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
-}
+using bench::Now;
 
 // A value as an I-V table holds one: a few volts or amperes, down to
 // microamperes, either sign.
@@ -62,6 +61,7 @@ void CompareReaders()
 {
     printf("Number reader against strtod, the same texts, best of 7 runs taken in turn\n");
     printf("%7s %12s %12s %9s\n", "digits", "reader ns", "strtod ns", "ratio");
+    bench::FlushTable();
     const int kCount = 1000000;
     for (int digits : {6, 15, 16, 17, 25}) {
         std::mt19937_64 rng(digits);
@@ -82,8 +82,10 @@ void CompareReaders()
         g_sink = sum;
         printf("%7d %12.1f %12.1f %9.2f\n", digits, reader / kCount * 1e9, library / kCount * 1e9,
                reader / library);
+        bench::FlushTable();
     }
     printf("(target: ratio at most 1.0)\n\n");
+    bench::FlushTable();
 }
 
 // The same value in the same bytes twice: "%.17g", and its 15 digits with
@@ -105,17 +107,24 @@ bool Spellings(double v, std::string* full, std::string* padded)
     return true;
 }
 
+// A file that cannot be written whole stops the benchmark: one cut short
+// would be measured as another.
+void Check(const bench::NewFile& file)
+{
+    if (file.Failed()) bench::Stop("cannot write " + file.Error());
+}
+
 // Writes the two files: one component, its package and pin, and models whose
 // pulldown and pullup tables have 100 rows each of a voltage and three
 // currents.
 size_t MakeFiles(const std::string& fullPath, const std::string& paddedPath, long mb)
 {
-    FILE* f = fopen(fullPath.c_str(), "w");
-    FILE* g = fopen(paddedPath.c_str(), "w");
-    if (f == nullptr || g == nullptr) {
-        fprintf(stderr, "ibis_number_bench: cannot write %s\n", f == nullptr ? fullPath.c_str() : paddedPath.c_str());
-        exit(2);
-    }
+    bench::NewFile fullFile(fullPath);
+    Check(fullFile);
+    bench::NewFile paddedFile(paddedPath);
+    Check(paddedFile);
+    FILE* f = fullFile.stream();
+    FILE* g = paddedFile.stream();
     const char* head = "[IBIS Ver] 5.0\n[File Name] %s\n[File Rev] 1.0\n[Component] chip\n"
                        "[Manufacturer] nobody\n[Package]\nR_pkg 0.2 0.1 0.3\nL_pkg 2nH 1nH 3nH\n"
                        "C_pkg 1pF 0.5pF 1.5pF\n[Pin] signal_name model_name R_pin L_pin C_pin\n"
@@ -152,17 +161,16 @@ size_t MakeFiles(const std::string& fullPath, const std::string& paddedPath, lon
             }
         }
         fputs(full.c_str(), f);
+        Check(fullFile);
         fputs(padded.c_str(), g);
+        Check(paddedFile);
         bytes += full.size();
     }
     fputs("[End]\n", f);
     fputs("[End]\n", g);
-    bool ok = ferror(f) == 0 && ferror(g) == 0;
-    ok = fclose(f) == 0 && ok;
-    ok = fclose(g) == 0 && ok;
-    if (!ok) {
-        fprintf(stderr, "ibis_number_bench: cannot write %s\n", fullPath.c_str());
-        exit(2);
+    for (bench::NewFile* file : {&fullFile, &paddedFile}) {
+        const std::string error = file->Close();
+        if (!error.empty()) bench::Stop("cannot write " + error);
     }
     return bytes;
 }
@@ -179,14 +187,28 @@ double Pass(const char* path, unsigned long* messages)
     return Now() - t0;
 }
 
-void CompareFiles(long mb)
+struct Files {
+    std::string full, padded;
+    size_t bytes;
+};
+
+// In a folder made new, so that no file there already is written through.
+Files WriteFiles(long mb)
 {
-    const char* tmp = getenv("TMPDIR");
-    std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    const std::string dir = bench::MakeTempFolder("ibis_number");
     std::string stem = dir + "/ibis_number_" + std::to_string(getpid());
-    std::string fullPath = stem + "_17.ibs", paddedPath = stem + "_15.ibs";
-    size_t bytes = MakeFiles(fullPath, paddedPath, mb);
+    Files files{stem + "_17.ibs", stem + "_15.ibs", 0};
+    files.bytes = MakeFiles(files.full, files.padded, mb);
+    return files;
+}
+
+void CompareFiles(const Files& files)
+{
+    const std::string& fullPath = files.full;
+    const std::string& paddedPath = files.padded;
+    const size_t bytes = files.bytes;
     FILE* sink = fopen("/dev/null", "w");
+    if (sink == nullptr) bench::Stop(std::string("cannot open /dev/null: ") + strerror(errno));
     ERRLOG_SetOutputFile(sink);
     PARSE_SuppressBanners(1);
     double full = 1e30, padded = 1e30;
@@ -199,19 +221,19 @@ void CompareFiles(long mb)
     }
     ERRLOG_SetOutputFile(nullptr);
     fclose(sink);
-    remove(fullPath.c_str());
-    remove(paddedPath.c_str());
     printf("Checker on %.1f MB of I-V tables, best of 5 runs taken in turn\n", (double)bytes / (1 << 20));
     printf("%-22s %9s %9s\n", "numbers", "pass s", "messages");
     printf("%-22s %9.3f %9lu\n", "15 digits, padded", padded, paddedMessages);
     printf("%-22s %9.3f %9lu\n", "%.17g", full, fullMessages);
     printf("ratio %.2f (target: at most 1.25)\n", full / padded);
+    bench::FlushTable();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bench::Start("ibis_number_bench");
     long mb = 10;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--mb") == 0) {
@@ -223,7 +245,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // Written first, so that a disk too small for them stops the benchmark
+    // before it measures anything.
+    const Files files = WriteFiles(mb);
     CompareReaders();
-    CompareFiles(mb);
-    return 0;
+    CompareFiles(files);
+    return bench::Done(0);
 }

@@ -9,23 +9,27 @@
 //   - the whole read-and-check pass (INIT, PARSE, TEST, FINI);
 // and prints MB/s of both, their ratio, the heap the pass holds once the file
 // is read, and the peak memory of the pass, against the targets.
-//   ibis_read_bench [--keep] [MB ...]     (default 5 20 50, each 1 to 1000; --keep
-//                                          leaves the files)
-// The exit status is 0 whatever the figures: they are for reading.
+//   ibis_read_bench [--keep] [--timeout S] [MB ...]
+//     (default 5 20 50, each 1 to 1000; --keep leaves the files; a size whose
+//     loop or pass takes more than S seconds, default 60, is ended)
+// The exit status is 0 whatever the figures: they are for reading. A size
+// whose measurement failed (its row says how its child ended) makes it 1; a
+// file or a table that cannot be written stops it with one line and 2.
+#include <errno.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "bench_args.h"
+#include "bench_session.h"
 #include "cmn.h"
 #include "errlog.h"
 #include "ibis.h"
@@ -41,16 +45,14 @@ const int kPins = 2000;
 const int kRows = 100;
 const int kModelsPerSelector = 4;
 
-double Now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
-}
+using bench::Now;
 
 // Counts what it writes, so that the generator can stop at the size asked.
+// A write to the file that fails stops the benchmark: a file cut short
+// would be measured as another.
 struct Writer {
     FILE* f;
+    bench::NewFile* file = nullptr;  // the generated file; null for the probe
     size_t n = 0;
     void operator()(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
     {
@@ -59,6 +61,7 @@ struct Writer {
         int k = vfprintf(f, fmt, ap);
         va_end(ap);
         if (k > 0) n += (size_t)k;
+        if (file != nullptr && file->Failed()) bench::Stop("cannot write " + file->Error());
     }
 };
 
@@ -194,11 +197,9 @@ void PackageMatrix(Writer& w, const char* name, const char* unit, double diag, d
 // Writes a file of about megabytes MB at path; returns its size.
 size_t MakeFile(const std::string& path, int megabytes)
 {
-    Writer w{fopen(path.c_str(), "wb")};
-    if (w.f == nullptr) {
-        perror(path.c_str());
-        exit(1);
-    }
+    bench::NewFile file(path);
+    if (file.Failed()) bench::Stop("cannot write " + file.Error());
+    Writer w{file.stream(), &file};
     size_t target = (size_t)megabytes << 20;
     const char* base = strrchr(path.c_str(), '/') + 1;
     w("[IBIS Ver] 5.0\n[File Name] %s\n[File Rev] 1.0\n[Date] 10 December 2026\n", base);
@@ -211,6 +212,7 @@ size_t MakeFile(const std::string& path, int megabytes)
 
     // The models fill what the fixed parts leave.
     Writer probe{fopen("/dev/null", "w")};
+    if (probe.f == nullptr) bench::Stop(std::string("cannot open /dev/null: ") + strerror(errno));
     Model(probe, 0, 1);
     fclose(probe.f);
     size_t perModel = probe.n, fixed = 600000;
@@ -260,7 +262,8 @@ size_t MakeFile(const std::string& path, int megabytes)
     PackageMatrix(w, "Inductance", "nH", 3.0, 0.5);
     PackageMatrix(w, "Capacitance", "pF", 0.6, -0.05);
     w("[End Model Data]\n[End Package Model]\n[End]\n");
-    fclose(w.f);
+    const std::string error = file.Close();
+    if (!error.empty()) bench::Stop("cannot write " + error);
     return w.n;
 }
 
@@ -310,6 +313,16 @@ struct Figures {
     unsigned long errors, warnings;
 };
 
+// In the child: tells the benchmark that a loop or a pass has ended, which
+// starts its time limit again.
+int g_progress = -1;
+void Progress()
+{
+    const char done = '.';
+    while (write(g_progress, &done, 1) < 0 && errno == EINTR) {
+    }
+}
+
 // One pass over the file, timed; the heap the reader holds is sampled
 // between the read and the checks.
 double Pass(const char* path, size_t* stored)
@@ -326,16 +339,22 @@ double Pass(const char* path, size_t* stored)
 Figures Measure(const char* path)
 {
     Figures fig{};
+    // The reader's messages go nowhere; without a sink they would go into
+    // the table.
     FILE* sink = fopen("/dev/null", "w");
+    if (sink == nullptr) _exit(1);
     ERRLOG_SetOutputFile(sink);
     PARSE_SuppressBanners(1);
     double sum = 0;
     PlainLoop(path, &sum);  // brings the file into the cache
+    Progress();
     fig.loopSeconds = PlainLoop(path, &sum);
+    Progress();
     size_t before = mallinfo2().uordblks, stored = 0;
     long baseKb = KbOf("VmRSS:");
     unsigned long e0 = gulError_cnt, w0 = gulWarn_cnt;
     fig.passSeconds = Pass(path, &stored);
+    Progress();
     fig.errors = gulError_cnt - e0;
     fig.warnings = gulWarn_cnt - w0;
     fig.peakMB = (KbOf("VmHWM:") - baseKb) / 1024.0;
@@ -346,43 +365,67 @@ Figures Measure(const char* path)
     for (int i = 0; i < runs; i++) {
         double t = PlainLoop(path, &sum);
         if (t < fig.loopSeconds) fig.loopSeconds = t;
+        Progress();
         t = Pass(path, nullptr);
         if (t < fig.passSeconds) fig.passSeconds = t;
+        Progress();
     }
     ERRLOG_SetOutputFile(nullptr);
     fclose(sink);
     return fig;
 }
 
-// Each size in a child of its own, so that its peak memory is its own.
-bool MeasureInChild(const char* path, Figures* fig)
+// Each size in a child of its own, so that its peak memory is its own. The
+// child writes a byte for each loop and pass it ends, then its figures; it
+// is ended when a loop or a pass takes more than limit seconds. "" when the
+// figures came, else how the child ended.
+std::string MeasureInChild(const char* path, double limit, Figures* fig)
 {
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot start it: ") + strerror(errno);
+    pid_t pid = bench::Spawn([&] {
+        g_progress = fds[1];
         Figures f = Measure(path);
         ssize_t k = write(fds[1], &f, sizeof f);
         _exit(k == (ssize_t)sizeof f ? 0 : 1);
-    }
+    });
+    const int spawnError = errno;
     close(fds[1]);
-    ssize_t k = read(fds[0], fig, sizeof *fig);
+    if (pid < 0) {
+        close(fds[0]);
+        return std::string("cannot start it: ") + strerror(spawnError);
+    }
+    std::string said;
+    const bench::ChildEnd end = bench::Await(pid, fds[0], limit, [&said](const char* bytes, size_t n) {
+        said.append(bytes, n);
+        return true;
+    });
     close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return pid > 0 && k == (ssize_t)sizeof *fig && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (end.timedOut) {
+        char text[96];
+        snprintf(text, sizeof text, "a loop or a pass took more than %g s, and it was ended", limit);
+        return text;
+    }
+    if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0 || said.size() < sizeof *fig)
+        return bench::EndText(end.status);
+    memcpy(fig, said.data() + said.size() - sizeof *fig, sizeof *fig);
+    return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    bench::Start("ibis_read_bench");
     std::vector<int> sizes;
     bool keep = false;
+    double limit = 60;
     for (int i = 1; i < argc; i++)
         if (strcmp(argv[i], "--keep") == 0) {
             keep = true;
+        } else if (strcmp(argv[i], "--timeout") == 0) {
+            limit = bench::PositiveValue("ibis_read_bench", "--timeout", i + 1 < argc ? argv[++i] : "",
+                                         "a number of seconds above 0");
         } else if (strncmp(argv[i], "--", 2) == 0) {
             fprintf(stderr, "ibis_read_bench: unknown option '%s'\n", argv[i]);
             return 2;
@@ -392,12 +435,14 @@ int main(int argc, char** argv)
                 (int)bench::WholeValue("ibis_read_bench", "MB", argv[i], 1, kMostMB, allowed.c_str()));
         }
     if (sizes.empty()) sizes = {5, 20, 50};
-    const char* tmp = getenv("TMPDIR");
-    std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 
     printf("IBIS reader at scale: whole read-and-check pass against a plain strtod loop\n");
     printf("%6s %8s %8s %9s %9s %9s %7s %9s %9s %8s %8s\n", "MB", "pass s", "pass MB/s",
            "loop MB/s", "ratio", "stored MB", "per MB", "peak MB", "per MB", "errors", "warnings");
+    bench::FlushTable();
+    // Made new, so that no file there already is written through; removed
+    // at every stop unless kept.
+    const std::string dir = bench::MakeTempFolder("ibis_read", keep);
     std::vector<double> rates, peaks, ratios, stores;
     bool complete = true;
     for (int mb : sizes) {
@@ -406,13 +451,14 @@ int main(int argc, char** argv)
         size_t bytes = MakeFile(path, mb);
         double size = (double)bytes / (1 << 20);
         Figures fig;
-        bool ok = MeasureInChild(path.c_str(), &fig);
+        const std::string failure = MeasureInChild(path.c_str(), limit, &fig);
         if (keep)
             printf("(kept %s)\n", path.c_str());
         else
-            remove(path.c_str());
-        if (!ok) {
-            printf("%6.1f  measurement failed\n", size);
+            unlink(path.c_str());
+        if (!failure.empty()) {
+            printf("%6.1f  measurement failed: %s\n", size, failure.c_str());
+            bench::FlushTable();
             complete = false;
             continue;
         }
@@ -421,12 +467,13 @@ int main(int argc, char** argv)
         printf("%6.1f %8.3f %8.1f %9.1f %9.2f %9.1f %7.2f %9.1f %9.2f %8lu %8lu\n", size,
                fig.passSeconds, rate, loopRate, ratio, fig.storedMB, fig.storedMB / size,
                fig.peakMB, fig.peakMB / size, fig.errors, fig.warnings);
+        bench::FlushTable();
         rates.push_back(rate);
         ratios.push_back(ratio);
         peaks.push_back(fig.peakMB / fig.storedMB);
         stores.push_back(fig.storedMB / size);
     }
-    if (!complete || rates.empty()) return 0;
+    if (!complete || rates.empty()) return bench::Done(complete ? 0 : 1);
 
     double minRate = rates[0], maxRatio = 0, maxPeak = 0;
     for (size_t i = 0; i < rates.size(); i++) {
@@ -448,5 +495,5 @@ int main(int argc, char** argv)
            verdict(maxPeak <= 1.5));
     printf("  held heap proportional to the file (per MB, largest/smallest): %.2f  %s\n",
            storeSpread, verdict(storeSpread >= 0.8 && storeSpread <= 1.25));
-    return 0;
+    return bench::Done(0);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_gbench.h"
 #include "crv.h"
 #include "errlog.h"
 #include "parse.h"
@@ -110,4 +111,7 @@ BENCHMARK(BM_LinkLineWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunBenchmarks("ibis_rows_bench", argc, argv);
+}

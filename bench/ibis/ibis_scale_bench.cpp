@@ -41,8 +41,11 @@
 // 1, or an output without the totals); a checker killed by a signal that
 // also cannot check a file of one pin under the --memcap but can without it
 // (a cap too small to load it); a file or folder that cannot be written
-// whole (a full disk, a file size limit), or the table on standard output;
-// a --keep that is not a folder.
+// whole (a full disk, a file size limit) or made new (a name that is there
+// already, a link among them), or the table on standard output; a --keep
+// that is not a folder.  A stop by SIGINT, SIGTERM or SIGHUP ends the
+// checker's run and removes the files, and the signal then ends the
+// benchmark.
 //
 //   ibis_scale_bench [--small N] [--factor F] [--only NAME[,NAME...]]
 //                    [--family NAME] [--timeout S] [--slow S] [--memcap MB]
@@ -54,18 +57,13 @@
 #include <errno.h>
 #include <limits.h>
 #include <fcntl.h>
-#include <ftw.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +73,7 @@
 #include <vector>
 
 #include "bench_args.h"
+#include "bench_session.h"
 
 #ifndef IBISLINT_PATH
 #define IBISLINT_PATH "ibislint"
@@ -84,16 +83,7 @@ namespace {
 
 const char kProgram[] = "ibis_scale_bench";
 
-// How SIGXFSZ was handled when the benchmark started, for the checker's runs
-// (see main).
-struct sigaction xfszGiven;
-
-double Now()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
-}
+using bench::Now;
 
 // ---------------------------------------------------------------------------
 // Writing the files of one construct.
@@ -107,20 +97,20 @@ struct Ctx {
     std::string error;  // the first file not written whole: its path and the reason
 };
 
-// One generated file; counts its bytes and lines into the folder's totals.
-// A file that cannot be written whole (a full disk, a file size limit) is
-// noted in the folder's error, and nothing more is written to it.
+// One generated file, made new; counts its bytes and lines into the folder's
+// totals.  A file that cannot be made (a name that is there already) or
+// written whole (a full disk, a file size limit) is noted in the folder's
+// error, and nothing more is written to it.
 class W {
 public:
-    W(Ctx& c, const std::string& name) : c_(c), name_(name), path_(c.dir + "/" + name)
+    W(Ctx& c, const std::string& name) : c_(c), name_(name), file_(c.dir + "/" + name)
     {
-        f_ = fopen(path_.c_str(), "wb");
-        if (f_ == nullptr) Fail();
+        if (file_.Failed()) Fail();
         if (c.main.empty()) c.main = name;
     }
     ~W()
     {
-        if (f_ != nullptr && fclose(f_) != 0) Fail();
+        if (!failed_ && !file_.Close().empty()) Fail();
         c_.bytes += bytes_;
         c_.lines += lines_;
         if (lookedOnly_) c_.lookedBytes += bytes_;
@@ -141,11 +131,7 @@ public:
     }
     void Put(const char* s, size_t k)
     {
-        if (f_ != nullptr && fwrite(s, 1, k, f_) != k) {
-            Fail();
-            fclose(f_);
-            f_ = nullptr;
-        }
+        if (!failed_ && (fwrite(s, 1, k, file_.stream()) != k || file_.Failed())) Fail();
         bytes_ += k;
         for (size_t i = 0; i < k; i++) lines_ += s[i] == '\n';
     }
@@ -156,13 +142,16 @@ public:
 private:
     void Fail()
     {
-        const int e = errno;
-        if (c_.error.empty()) c_.error = path_ + ": " + strerror(e != 0 ? e : EIO);
+        failed_ = true;
+        std::string why = file_.Error();
+        if (why.empty()) why = file_.path() + ": " + strerror(EIO);
+        if (c_.error.empty()) c_.error = why;
     }
 
     Ctx& c_;
-    std::string name_, path_;
-    FILE* f_ = nullptr;
+    std::string name_;
+    bench::NewFile file_;
+    bool failed_ = false;
     size_t bytes_ = 0, lines_ = 0;
     bool lookedOnly_ = false;
 };
@@ -2522,24 +2511,15 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
 {
     Run r;
     int fds[2];
-    if (pipe(fds) != 0) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
         perror("pipe");
         return r;
     }
     double t0 = Now();
-    pid_t pid = fork();
-    if (pid < 0) {
-        perror("fork");
-        close(fds[0]);
-        close(fds[1]);
-        return r;
-    }
-    if (pid == 0) {
-        // Its own process group, so that a time-out stops whatever it started.
-        setpgid(0, 0);
+    // In a process group of its own, so that a time-out or a stop of the
+    // benchmark ends whatever it started.
+    pid_t pid = bench::Spawn([&] {
         dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
         int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, 0);
@@ -2555,38 +2535,25 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
             setrlimit(RLIMIT_AS, &lim);
         }
         if (chdir(dir.c_str()) != 0) _exit(126);
-        sigaction(SIGXFSZ, &xfszGiven, nullptr);
         execl(o.ibislintRun.c_str(), o.ibislintRun.c_str(), "-n", "-c", "-q", file.c_str(),
               (char*)nullptr);
         _exit(127);
+    });
+    if (pid < 0) {
+        perror("fork");
+        close(fds[0]);
+        close(fds[1]);
+        return r;
     }
-    setpgid(pid, pid);
     close(fds[1]);
     r.ran = true;
 
     std::string partial;
-    char buf[65536];
-    bool open = true;
-    double deadline = t0 + o.timeout;
-    while (open) {
-        double left = deadline - Now();
-        if (left <= 0) {
-            r.timedOut = true;
-            break;
-        }
-        // A long time-out is waited for in steps that poll's milliseconds hold.
-        pollfd p{fds[0], POLLIN, 0};
-        int k = poll(&p, 1, left < 1e6 ? (int)(left * 1000) + 1 : 1000000000);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) continue;
-        ssize_t got = read(fds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            open = false;
-            break;
-        }
-        r.outBytes += (size_t)got;
-        for (ssize_t i = 0; i < got; i++) {
+    // Past the time-out the whole group goes: the checker and any shell it
+    // started.
+    const bench::ChildEnd end = bench::Await(pid, fds[0], o.timeout, [&](const char* buf, size_t got) {
+        r.outBytes += got;
+        for (size_t i = 0; i < got; i++) {
             if (buf[i] == '\n') {
                 EndLine(r, partial, detail, o.show);
                 partial.clear();
@@ -2594,25 +2561,14 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
                 partial.push_back(buf[i]);
             }
         }
-    }
-    int status = 0;
-    rusage ru{};
-    for (;;) {
-        if (!r.timedOut && Now() >= deadline) r.timedOut = true;
-        if (r.timedOut) {
-            // The whole group: the checker and any shell it started.
-            kill(-pid, SIGKILL);
-            kill(pid, SIGKILL);
-        }
-        pid_t w = wait4(pid, &status, r.timedOut ? 0 : WNOHANG, &ru);
-        if (w == pid) break;
-        if (w < 0 && errno != EINTR) break;
-        if (w == 0) usleep(2000);
-    }
-    r.seconds = Now() - t0;
+        return false;
+    });
+    r.timedOut = end.timedOut;
+    const int status = end.status;
+    r.seconds = end.endedAt - t0;
     close(fds[0]);
     if (!partial.empty()) EndLine(r, partial, detail, o.show);
-    r.peakMB = ru.ru_maxrss / 1024.0;
+    r.peakMB = end.usage.ru_maxrss / 1024.0;
     if (WIFSIGNALED(status) && !r.timedOut) r.signal = WTERMSIG(status);
     if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
     return r;
@@ -2635,20 +2591,9 @@ Run Measure(const Options& o, const std::string& dir, const std::string& file, b
     return best;
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
-{
-    remove(path);
-    return 0;  // the rest goes all the same
-}
-
 // Removes the folder and all in it, links not followed.  Done here and not
 // by a shell: a folder name (from TMPDIR or --keep) may hold any character.
-bool RemoveTree(const std::string& dir)
-{
-    nftw(dir.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    struct stat left;
-    return lstat(dir.c_str(), &left) != 0 && errno == ENOENT;
-}
+void RemoveTree(const std::string& dir) { bench::RemoveTree(dir.c_str()); }
 
 // Whether a run reported as the checker reports: exited 0 or 1 with the
 // totals at the end.
@@ -2668,7 +2613,7 @@ bool CannotStartUnderCap(const Options& o, const std::string& root)
     if (o.memcapMB <= 0) return false;
     Ctx c;
     c.dir = root + "/start_under_cap";
-    if (mkdir(c.dir.c_str(), 0755) != 0) return false;
+    if (!bench::NewFolder(c.dir).empty()) return false;
     G_pins(c, 1);
     bool cannot = false;
     if (c.error.empty() && !Reported(RunChecker(o, c.dir, c.main, false))) {
@@ -2741,15 +2686,6 @@ static_assert(!OutputOutgrows(1328771, 16609640, 10), "N log N");
 static_assert(!OutputOutgrows(150, 150, 10), "constant");
 static_assert(!OutputOutgrows(0, 300, 10), "a few new lines");
 
-// Why the table cannot be written whole to standard output (a full disk, a
-// file size limit), or "" when it can: a table cut short is no result.
-std::string StdoutFault()
-{
-    errno = 0;
-    if (fflush(stdout) == 0 && !ferror(stdout)) return "";
-    return std::string("cannot write the standard output: ") + strerror(errno != 0 ? errno : EIO);
-}
-
 void Usage(FILE* f)
 {
     fprintf(f,
@@ -2765,11 +2701,9 @@ int main(int argc, char** argv)
 {
     // A write past a file size limit (ulimit -f) fails with EFBIG as one to
     // a full disk fails, and stops the benchmark with its line and its
-    // folder removed, where the signal would kill it without either.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGXFSZ, &ignore, &xfszGiven);
+    // folder removed, where the signal would kill it without either; the
+    // checker's runs start with the dispositions the benchmark was given.
+    bench::Start(kProgram);
 
     Options o;
     bool list = false;
@@ -2840,7 +2774,7 @@ int main(int argc, char** argv)
             }
         } else if (a == "-h" || a == "--help") {
             Usage(stdout);
-            return 0;
+            return bench::Done(0);
         } else {
             fprintf(stderr, "ibis_scale_bench: unknown option '%s'\n", a.c_str());
             Usage(stderr);
@@ -2866,11 +2800,9 @@ int main(int argc, char** argv)
     }
     if (list) {
         for (const Construct& k : kConstructs) printf("%-22s %-16s %s\n", k.name, k.family, k.what);
-        return 0;
+        return bench::Done(0);
     }
-    struct stat checker;
-    if (stat(o.ibislint.c_str(), &checker) != 0 || S_ISDIR(checker.st_mode)
-        || access(o.ibislint.c_str(), X_OK) != 0) {
+    if (!bench::WhyCannotRun(o.ibislint).empty()) {
         fprintf(stderr, "ibis_scale_bench: cannot run '%s'\n", o.ibislint.c_str());
         return 2;
     }
@@ -2902,15 +2834,7 @@ int main(int argc, char** argv)
             }
         }
     } else {
-        const char* tmp = getenv("TMPDIR");
-        std::string base = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-        char tmpl[4096];
-        snprintf(tmpl, sizeof tmpl, "%s/ibis_scale_XXXXXX", base.c_str());
-        if (mkdtemp(tmpl) == nullptr) {
-            perror("mkdtemp");
-            return 2;
-        }
-        root = tmpl;
+        root = bench::MakeTempFolder("ibis_scale");
     }
 
     long large = o.small * o.factor;
@@ -2926,7 +2850,7 @@ int main(int argc, char** argv)
     printf("%-20s %-15s %17s %17s %17s %15s %17s %15s | %5s %5s %5s %5s | %s\n", "construct",
            "family", "input KB", "input lines", "time s", "peak MB", "output lines", "output KB",
            "x in", "x time", "x mem", "x out", "flags");
-    fflush(stdout);
+    bench::FlushTable();
 
     int flagged = 0;
     std::map<std::string, long> famFlagged;
@@ -2941,9 +2865,12 @@ int main(int argc, char** argv)
             Ctx c;
             c.dir = dir;
             // A file that is not there whole would be measured as another:
-            // a folder or a file that cannot be written stops the runs.
-            if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-                stopped = "cannot make the folder " + dir + ": " + strerror(errno);
+            // a folder or a file that cannot be written stops the runs.  The
+            // folder is made new: one there already (a link to another, or
+            // the files of an earlier run kept) would be written through.
+            const std::string why = bench::NewFolder(dir);
+            if (!why.empty()) {
+                stopped = "cannot make the folder " + dir + ": " + why;
                 break;
             }
             k->gen(c, items[z]);
@@ -3031,15 +2958,9 @@ int main(int argc, char** argv)
             for (const auto& kv : a.codes) text += Fmt(" %s:%ld", kv.first.c_str(), kv.second);
             printf("      codes at N=%ld:%s\n", o.small, text.c_str());
         }
-        stopped = StdoutFault();
-        if (!stopped.empty()) break;
+        bench::FlushTable();
     }
-    if (!stopped.empty()) {
-        fflush(stdout);
-        fprintf(stderr, "%s: stopped: %s\n", kProgram, stopped.c_str());
-        if (!keep) RemoveTree(root);
-        return 2;
-    }
+    if (!stopped.empty()) bench::Stop(stopped);
     printf("\n%d of %zu constructs flagged", flagged, chosen.size());
     if (!famFlagged.empty()) {
         printf(" (");
@@ -3051,14 +2972,6 @@ int main(int argc, char** argv)
         printf(")");
     }
     printf("\n");
-    if (keep)
-        printf("files kept in %s\n", root.c_str());
-    else
-        rmdir(root.c_str());
-    const std::string fault = StdoutFault();
-    if (!fault.empty()) {
-        fprintf(stderr, "%s: stopped: %s\n", kProgram, fault.c_str());
-        return 2;
-    }
-    return 0;
+    if (keep) printf("files kept in %s\n", root.c_str());
+    return bench::Done(0);
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_gbench.h"
+
 namespace {
 
 using InitFn = long (*)(double*, long, long, double, double, char*, char**, void**, char**);
@@ -282,13 +284,7 @@ void CheckSameArithmetic()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    CheckSameArithmetic();
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks("rx_getwave_bench", argc, argv, &reporter, CheckSameArithmetic,
+                                [&reporter] { reporter.PrintRatios(); });
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "../support/child_result.h"
+#include "bench_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,94 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for each test: the child's working folder and its
-// TMPDIR, where the benchmarks write their files.
-class BenchRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "bench_cli_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        fs::create_directory(m_dir / "work");
-        fs::create_directory(m_dir / "tmp");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
-    // Runs program with args; its output goes to files beside the folders.
-    // It starts in m_cwd (the work folder unless set) with TMPDIR m_tmpdir
-    // (the tmp folder unless set), and SIGXFSZ as a shell leaves it: at its
-    // default, which kills a process that writes past a file size limit,
-    // unless m_ignoreXfsz. Its standard output goes to m_out when set (and
-    // is not read back).
-    Result Run(const std::string& program, const std::vector<std::string>& args)
-    {
-        signal(SIGXFSZ, SIG_DFL);
-        const fs::path out = m_out.empty() ? m_dir / "stdout.txt" : m_out;
-        const fs::path err = m_dir / "stderr.txt";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string tmp = (m_tmpdir.empty() ? m_dir / "tmp" : m_tmpdir).string();
-        const std::string cwd = (m_cwd.empty() ? m_dir / "work" : m_cwd).string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0 ||
-                setenv("TMPDIR", tmp.c_str(), 1) != 0)
-                _exit(126);
-            if (m_ignoreXfsz && signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
-                _exit(126);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        Result r;
-        int wstatus = 0;
-        if (pid < 0 || waitpid(pid, &wstatus, 0) != pid)
-            return r;
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = m_out.empty() ? ReadFile(out) : "";
-        r.err = ReadFile(err);
-        return r;
-    }
-
-    // Whether the benchmark left its folders as it found them: empty.
-    bool LeftNothing() const
-    {
-        return fs::is_empty(m_dir / "work") && fs::is_empty(m_dir / "tmp");
-    }
-
-    // A program in the test's folder that stands in for the checker.
-    std::string Script(const std::string& name, const std::string& body, unsigned mode = 0755)
-    {
-        const fs::path path = m_dir / name;
-        std::ofstream(path) << "#!/bin/sh\n" << body;
-        chmod(path.c_str(), mode);
-        return path.string();
-    }
-
-    fs::path m_dir;
-    fs::path m_cwd, m_tmpdir, m_out;
-    bool m_ignoreXfsz = false;
-};
-
-// The arguments of sh that run program under a file size limit set as a
-// user sets it, by a shell's ulimit -f (blocks of 512 bytes or 1 KB,
-// whichever the shell's), with the shell's signal dispositions.
-std::vector<std::string> UnderFileSizeLimit(const std::string& program,
-                                            const std::vector<std::string>& args, int blocks = 20)
-{
-    std::vector<std::string> all = {
-        "-c", "ulimit -f " + std::to_string(blocks) + " || exit 125\nexec \"$0\" \"$@\"\n", program};
-    all.insert(all.end(), args.begin(), args.end());
-    return all;
-}
+using benchtest::BenchRun;
+using benchtest::UnderFileSizeLimit;
 
 // ---------------------------------------------------------------------------
 // Bad values: status 2, exactly the one line on stderr, nothing on stdout and
@@ -315,13 +230,13 @@ TEST_P(RunsBenchCannotRun, StopsWithOneLine)
 INSTANTIATE_TEST_SUITE_P(Programs, RunsBenchCannotRun, ::testing::ValuesIn(kCannotRun),
                          [](const ::testing::TestParamInfo<CannotRun>& i) { return i.param.name; });
 
-// A missing value gets the usage line the benchmark has always printed.
+// A missing value gets the usage line.
 TEST_F(BenchRun, RunsWithoutItsValueGetsTheUsageLine)
 {
     const Result r = Run(AMIHOST_RUNS_BENCH, {"--runs"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "usage: " AMIHOST_RUNS_BENCH
-                     " [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]\n");
+                     " [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY] [--timeout S]\n");
     EXPECT_EQ(r.out, "");
 }
 #endif

@@ -183,15 +183,24 @@ inline bool FlushReport()
     return FlushRecorded(stdout, s.out) && !s.closedAtStart;
 }
 
+// Flushes standard output: 0 while all written to it reached it, else why
+// not (a standard output closed at the start is a bad descriptor).
+inline int ReportFailure()
+{
+    if (FlushReport())
+        return 0;
+    const ReportState& s = Report();
+    return s.closedAtStart ? EBADF : s.out.reason;
+}
+
 // After the last write: true when the whole report reached standard output;
 // otherwise one line on standard error names standard output and the reason.
 inline bool ReportWritten(const char* program)
 {
-    if (FlushReport())
+    const int reason = ReportFailure();
+    if (reason == 0)
         return true;
-    const ReportState& s = Report();
-    std::fprintf(stderr, "%s: standard output: %s\n", program,
-                 std::strerror(s.closedAtStart ? EBADF : s.out.reason));
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(reason));
     return false;
 }
 

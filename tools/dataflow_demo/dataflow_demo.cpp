@@ -7,9 +7,13 @@
 
 #include <cstdio>
 
+#include "report_output.h"
+
 int main()
 {
     using namespace Quenrix;
+    // A table that cannot be written ends with one line and status 2.
+    cli::StartReport();
     double in = 0, gained = 0, branchA = 0, branchB = 0, out = 0;
 
     Gain<double> gain;
@@ -39,5 +43,5 @@ int main()
             return 1;
         std::printf("%6d  %5.2f  %6.2f\n", n, in, out);
     }
-    return 0;
+    return cli::ReportWritten("dataflow_demo") ? 0 : 2;
 }

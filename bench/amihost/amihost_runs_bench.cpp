@@ -258,7 +258,7 @@ int main(int argc, char** argv)
         else if (word == "--timeout")
             limit = bench::PositiveValue(kProgram, word, value, "a number of seconds above 0");
         else {
-            std::fprintf(stderr, "unknown option '%s'\n", word.c_str());
+            std::fprintf(stderr, "%s: unknown option '%s'\n", kProgram, word.c_str());
             return 2;
         }
     }

@@ -12,7 +12,9 @@
 // table, at 10,000 rows.
 #include <benchmark/benchmark.h>
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -40,10 +42,19 @@ std::vector<std::string> MakeRows(int n, const char* unit)
     return rows;
 }
 
+// Where the reader's messages go while it is timed; without it they would
+// land in the table.
+FILE* OpenSink()
+{
+    FILE* sink = fopen("/dev/null", "w");
+    if (sink == nullptr) bench::Stop(std::string("cannot open /dev/null: ") + strerror(errno));
+    return sink;
+}
+
 void BM_CurveTable(benchmark::State& state)
 {
     std::vector<std::string> rows = MakeRows((int)state.range(0), "u");
-    FILE* sink = fopen("/dev/null", "w");
+    FILE* sink = OpenSink();
     ERRLOG_SetOutputFile(sink);
     CRV_AllowLargeTables(1);
     for (auto _ : state) {
@@ -64,7 +75,7 @@ void BM_CurveTable(benchmark::State& state)
 void BM_WaveformTable(benchmark::State& state)
 {
     std::vector<std::string> rows = MakeRows((int)state.range(0), "p");
-    FILE* sink = fopen("/dev/null", "w");
+    FILE* sink = OpenSink();
     ERRLOG_SetOutputFile(sink);
     for (auto _ : state) {
         WaveformRecord* list = nullptr;
@@ -86,7 +97,7 @@ void BM_WaveformTable(benchmark::State& state)
 void BM_LinkLineWalk(benchmark::State& state)
 {
     int n = (int)state.range(0);
-    FILE* sink = fopen("/dev/null", "w");
+    FILE* sink = OpenSink();
     ERRLOG_SetOutputFile(sink);
     for (auto _ : state) {
         RangePoint* head = nullptr;

@@ -55,8 +55,8 @@ struct Library {
     {
         handle = dlopen(VESKARO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
-            std::fprintf(stderr, "%s\n", dlerror());
-            std::exit(1);
+            const char* why = dlerror();
+            bench::Stop(std::string("cannot load " VESKARO_LIBRARY ": ") + (why ? why : "unknown"));
         }
         init = reinterpret_cast<InitFn>(dlsym(handle, "AMI_Init"));
         getWave = reinterpret_cast<GetWaveFn>(dlsym(handle, "AMI_GetWave"));
@@ -76,8 +76,7 @@ void* OpenModel()
     void* h = nullptr;
     char* msg = nullptr;
     if (Lib().init(nullptr, 0, 0, kTs, kBitTime, params, nullptr, &h, &msg) != 1) {
-        std::fprintf(stderr, "AMI_Init failed\n");
-        std::exit(1);
+        bench::Stop(std::string("AMI_Init of the receiver failed: ") + (msg ? msg : "no message"));
     }
     return h;
 }
@@ -106,7 +105,7 @@ public:
         f.m_dInput.SetBuffer(&in, 1, 1, 0);
         f.m_dOutput[0].SetBuffer(&out, 1, 1, 0);
         if (!f.Initialize() || f.m_iNumCoefficients != 18)
-            std::exit(1);
+            bench::Stop("the flat loop's CTLE coefficients could not be made");
         std::memcpy(m_c, f.m_Coefficients, sizeof m_c);
     }
 

@@ -879,6 +879,19 @@ TEST_F(AlgmodSharedRun, CopiesUnderALimitOfOpenFiles)
     }
 }
 
+// The lines of an [Algorithmic Model] whose entries name the parameter
+// files n0.ami to n<count - 1>.ami twice each, all first entries before the
+// second ones.
+std::vector<std::string> TwiceNamed(size_t count)
+{
+    std::vector<std::string> lines = {"[Algorithmic Model]"};
+    for (size_t round = 0; round < 2; round++)
+        for (size_t i = 0; i < count; i++)
+            lines.push_back("Executable P" + std::to_string(round * count + i) + "_gcc_64 code.so n" +
+                            std::to_string(i) + ".ami");
+    return lines;
+}
+
 // Files past the limit, each named by two entries and all first entries
 // before the second ones: their copies are held at once, all in one
 // temporary file no larger than they are together (and a part block each),
@@ -888,11 +901,7 @@ TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
 {
     Write("code.so", "x");
     const size_t kFiles = 5;
-    std::vector<std::string> lines = {"[Algorithmic Model]"};
-    for (size_t round = 0; round < 2; round++)
-        for (size_t i = 0; i < kFiles; i++)
-            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
-                            std::to_string(i) + ".ami");
+    const std::vector<std::string> lines = TwiceNamed(kFiles);
     for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13108 + i));
     FreeModels();
     FakeModel* m = Model("m", lines);
@@ -940,11 +949,7 @@ TEST_F(AlgmodFiles, CopiesInMemoryComeTo16MBAtTheMost)
 {
     Write("code.so", "x");
     const size_t kFiles = 17;
-    std::vector<std::string> lines = {"[Algorithmic Model]"};
-    for (size_t round = 0; round < 2; round++)
-        for (size_t i = 0; i < kFiles; i++)
-            lines.push_back("Executable P" + std::to_string(round * kFiles + i) + "_gcc_64 code.so n" +
-                            std::to_string(i) + ".ami");
+    const std::vector<std::string> lines = TwiceNamed(kFiles);
     for (size_t i = 0; i < kFiles; i++) Write("n" + std::to_string(i) + ".ami", NulAmi(13107 - i));
     FreeModels();
     Model("m", lines);

@@ -318,6 +318,28 @@ protected:
         return m;
     }
     ModelRecord* List() { return models_.empty() ? nullptr : (ModelRecord*)models_.front(); }
+
+    // What ALGMOD_Test printed over the models, and what it did with
+    // temporary files: how many it asked for, how many it left open and the
+    // most bytes one held.
+    struct WatchedPass {
+        std::string out;
+        int calls = 0, open = 0;
+        size_t most = 0;
+    };
+    WatchedPass TestWatched()
+    {
+        LogCapture log;
+        SetTmpfileMode(TmpfileMode::Watched);
+        ALGMOD_Test(List());
+        WatchedPass w;
+        w.calls = TmpfileCalls();
+        w.open = TmpfilesOpen();
+        w.most = TmpfileMostBytes();
+        SetTmpfileMode(TmpfileMode::Make);
+        w.out = log.Take();
+        return w;
+    }
     void FreeModels()
     {
         for (FakeModel* m : models_) {
@@ -908,12 +930,10 @@ TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
     const std::string dir = dir_ + "/";
     CMN_strncpy(gsFilePath_ibs, dir.c_str(), 1024);
     unsigned long errors = gulError_cnt;
-    LogCapture log;
-    SetTmpfileMode(TmpfileMode::Watched);
-    ALGMOD_Test(List());
-    const int calls = TmpfileCalls(), open = TmpfilesOpen();
-    const size_t most = TmpfileMostBytes();
-    SetTmpfileMode(TmpfileMode::Make);
+    const WatchedPass pass = TestWatched();
+    const std::string& out = pass.out;
+    const int calls = pass.calls, open = pass.open;
+    const size_t most = pass.most;
     // Newest entry first: n4 .. n0, twice.
     std::string expected;
     size_t copies = 0;
@@ -922,7 +942,6 @@ TEST_F(AlgmodFiles, CopiesOfManyFilesShareOneTemporaryFile)
             for (size_t k = 0; k < 13108 + i; k++) expected += kNulMessage;
             if (round == 0) copies += 80 * (13108 + i);
         }
-    const std::string out = log.Take();
     EXPECT_EQ(out.size(), expected.size());
     EXPECT_TRUE(out == expected);
     EXPECT_EQ(gulError_cnt - errors, 2 * (5 * 13108 + 10));
@@ -954,19 +973,16 @@ TEST_F(AlgmodFiles, CopiesInMemoryComeTo16MBAtTheMost)
     FreeModels();
     Model("m", lines);
     CMN_strncpy(gsFilePath_ibs, (dir_ + "/").c_str(), 1024);
-    LogCapture log;
-    SetTmpfileMode(TmpfileMode::Watched);
-    ALGMOD_Test(List());
-    const int calls = TmpfileCalls(), open = TmpfilesOpen();
-    const size_t most = TmpfileMostBytes();
-    SetTmpfileMode(TmpfileMode::Make);
+    const WatchedPass pass = TestWatched();
+    const std::string& out = pass.out;
+    const int calls = pass.calls, open = pass.open;
+    const size_t most = pass.most;
     // Newest entry first: n16 .. n0, twice; n16 is read first, when no copy
     // is held yet, and is kept in memory; n0 is read last and spilled.
     std::string expected;
     for (size_t round = 0; round < 2; round++)
         for (size_t i = kFiles; i-- > 0;)
             for (size_t k = 0; k < 13107 - i; k++) expected += kNulMessage;
-    const std::string out = log.Take();
     EXPECT_EQ(out.size(), expected.size());
     EXPECT_TRUE(out == expected);
     EXPECT_EQ(calls, 1);

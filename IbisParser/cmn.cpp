@@ -148,12 +148,25 @@ char* CMN_ultoa(unsigned long v)
     return s_sBuffer;
 }
 
+/* Case is folded for the ASCII letters alone, as the C locale folds it,
+ * whatever locale the process has: keywords, names and file names of the
+ * format are ASCII. */
+static inline unsigned char s_UpperAscii(unsigned char c)
+{
+    return c >= 'a' && c <= 'z' ? (unsigned char)(c - 'a' + 'A') : c;
+}
+
+static inline unsigned char s_LowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? (unsigned char)(c - 'A' + 'a') : c;
+}
+
 int CMN_StrSameIC(const char* a, const char* b)
 {
     CMN_ASSERT(a != NULL);
     CMN_ASSERT(b != NULL);
     for (;; ++a, ++b) {
-        if (toupper((unsigned char)*a) != toupper((unsigned char)*b))
+        if (s_UpperAscii((unsigned char)*a) != s_UpperAscii((unsigned char)*b))
             return 0;
         if (*a == '\0')
             return 1;
@@ -166,7 +179,7 @@ int CMN_StrSameICn(const char* a, const char* b, size_t n)
     CMN_ASSERT(b != NULL);
     CMN_ASSERT(n != 0);
     for (size_t i = 0; i < n; ++i) {
-        if (toupper((unsigned char)a[i]) != toupper((unsigned char)b[i]))
+        if (s_UpperAscii((unsigned char)a[i]) != s_UpperAscii((unsigned char)b[i]))
             return 0;
         if (a[i] == '\0')
             return 1;
@@ -187,13 +200,13 @@ int CMN_MatchKeyword(const char* tableName, char* text)
 void CMN_ConvertToUpper(char* s)
 {
     for (; s && *s; ++s)
-        *s = (char)toupper((unsigned char)*s);
+        *s = (char)s_UpperAscii((unsigned char)*s);
 }
 
 void CMN_ConvertToLower(char* s)
 {
     for (; s && *s; ++s)
-        *s = (char)tolower((unsigned char)*s);
+        *s = (char)s_LowerAscii((unsigned char)*s);
 }
 
 int CMN_AnyUpper(const char* s)
@@ -759,7 +772,7 @@ constexpr s_HexDigits kHexDigits; /* made by the compiler: no code runs at load 
 
 static inline int s_HexDigit(char c) { return kHexDigits.value[(unsigned char)c]; }
 
-static char s_LowerC(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
+static char s_LowerC(char c) { return (char)s_LowerAscii((unsigned char)c); }
 
 /* 1 when text begins with word (lower case), letters of either case. */
 static int s_StartsIC(const char* text, const char* word)

@@ -635,11 +635,9 @@ TEST_P(ScaleBenchFullDisk, StopsWithOneLine)
     // A full file system, where one can be made.
     const fs::path disk = m_dir / "disk";
     fs::create_directory(disk);
-    const Result made = Run("unshare", {"-rm", "sh", "-c",
-                                        "mount -t tmpfs -o size=32k none \"$0\" && touch \"$0/x\"",
-                                        disk.string()});
-    if (made.status != 0) {
-        std::cout << "[   NOTE   ] no file system can be made here (" << made.err.substr(0, 200)
+    const std::string why = WhyNoSmallDisk(disk);
+    if (!why.empty()) {
+        std::cout << "[   NOTE   ] no file system can be made here (" << why
                   << "): the full disk was the file size limit only\n";
         RecordProperty("full_disk", "file size limit only");
         return;

@@ -99,6 +99,21 @@ protected:
         return Finish(Launch(program, args));
     }
 
+    // Why no small file system can be made over dir here, empty when one
+    // can: a tmpfs mounted in a mount namespace of its own, which needs the
+    // right to make namespaces and mounts (refused to an ordinary user, in
+    // a chroot, in many containers).
+    std::string WhyNoSmallDisk(const fs::path& dir)
+    {
+        const Result made = Run("unshare", {"-rm", "sh", "-c",
+                                            "mount -t tmpfs -o size=8k none \"$0\" && touch \"$0/x\"",
+                                            dir.string()});
+        if (made.status == 0)
+            return "";
+        return made.err.empty() ? "unshare ended with status " + std::to_string(made.status)
+                                : made.err.substr(0, 200);
+    }
+
     // Whether the benchmark left its folders as it found them: empty.
     bool LeftNothing() const
     {

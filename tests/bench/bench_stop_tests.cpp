@@ -218,6 +218,9 @@ TEST_P(BenchFullDisk, StopsAtTheFirstFailedWrite)
         for (const auto& e : fs::recursive_directory_iterator(disk))
             list << e.path().lexically_relative(disk).string() << "\n";
     } else {
+        const std::string why = WhyNoSmallDisk(disk);
+        if (!why.empty())
+            GTEST_SKIP() << "no file system can be made here: " << why;
         // Mounted in a namespace of its own over the folder TMPDIR names;
         // what it holds afterwards is listed there.
         std::vector<std::string> args = {

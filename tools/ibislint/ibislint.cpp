@@ -39,9 +39,10 @@ static void s_Usage(FILE* out)
             "\"==> file <==\" comes before each file's messages.\n"
             "Exit status: 0 every file passed; 1 a file failed (it could not be read,\n"
             "its check reported an error or a bug, or it is not one of the four kinds);\n"
-            "2 a usage error, or the report could not be written to standard output\n"
-            "(a full disk, a closed standard output: the reason is named on standard\n"
-            "error).\n");
+            "2 a usage error, the report could not be written to standard output (a\n"
+            "full disk, a closed standard output), or the run stopped without a verdict\n"
+            "because memory or file descriptors ran out: the reason is named on\n"
+            "standard error.\n");
 }
 
 static int s_FileType(const char* path)

@@ -1341,8 +1341,7 @@ CMN_NoDescriptor::CMN_NoDescriptor(int e, const char* p)
 {
 }
 
-/* An open that failed for want of a descriptor says nothing of the file. */
-static void s_ThrowIfNoDescriptor(const char* path)
+void CMN_ThrowIfNoDescriptor(const char* path)
 {
     const int e = errno;
     if (e == EMFILE || e == ENFILE) throw CMN_NoDescriptor(e, path);
@@ -1358,7 +1357,7 @@ FILE* CMN_fopenRegular(const char* path)
 #ifdef _WIN32
     int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
-        s_ThrowIfNoDescriptor(path);
+        CMN_ThrowIfNoDescriptor(path);
         return NULL;
     }
     struct _stati64 st;
@@ -1373,7 +1372,7 @@ FILE* CMN_fopenRegular(const char* path)
     /* Without O_NONBLOCK the open of a FIFO waits for a writer. */
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        s_ThrowIfNoDescriptor(path);
+        CMN_ThrowIfNoDescriptor(path);
         return NULL;
     }
     struct stat st;
@@ -1409,7 +1408,7 @@ static FILE* s_OpenForReading(const char* path)
 {
     if (gbRegularFilesOnly) return CMN_fopenRegular(path);
     FILE* fp = CMN_fopen(path, "r");
-    if (fp == NULL) s_ThrowIfNoDescriptor(path);
+    if (fp == NULL) CMN_ThrowIfNoDescriptor(path);
     return fp;
 }
 

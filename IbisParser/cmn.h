@@ -182,6 +182,11 @@ struct CMN_NoDescriptor : std::runtime_error {
     int error;   /* the errno value */
     std::string path;
 };
+
+/* After an open of path failed: an open that failed for want of a
+ * descriptor (errno EMFILE or ENFILE) says nothing of the file, and throws
+ * CMN_NoDescriptor; any other failure returns. */
+void CMN_ThrowIfNoDescriptor(const char* path);
 #endif
 
 #endif /* IBISPARSER_CMN_H */

@@ -852,10 +852,10 @@ static std::vector<std::string> s_ListPkgFiles(const char* dirText)
         found.push_back({std::string(name), false, true});
     } while (FindNextFileA(first, &data));
 #else
-    std::unique_ptr<DIR, DirCloser> folder(opendir(dirText[0] ? dirText : "."));
+    const char* listed = dirText[0] ? dirText : ".";
+    std::unique_ptr<DIR, DirCloser> folder(opendir(listed));
     // A folder not listed for want of a descriptor has its files all the same.
-    if (folder == nullptr && (errno == EMFILE || errno == ENFILE))
-        throw CMN_NoDescriptor(errno, dirText[0] ? dirText : ".");
+    if (folder == nullptr) CMN_ThrowIfNoDescriptor(listed);
     if (folder == nullptr) return {};
     const int fd = dirfd(folder.get());
     // A failure part way ends the listing with the names read so far.

@@ -14,9 +14,20 @@
 
 #include "NumberText.h"
 
+#include <cstring>
 #include <string>
 
 namespace Quenrix {
+
+// Adds line to text only where text's room already holds it: no
+// allocation, so that a model can still say that memory ran out. A line
+// without room is left out.
+inline void AppendWithinCapacity(std::string& text, const char* line)
+{
+    const size_t n = std::strlen(line);
+    if (text.size() + n <= text.capacity())
+        text.append(line, n);
+}
 
 class MessageText {
 public:

@@ -57,9 +57,7 @@ void AppendLater(AMIContainer* c, const char* line)
     const size_t n = std::strlen(line);
     if (s.size() >= n && s.compare(s.size() - n, n, line, n) == 0)
         return;
-    if (s.size() + n > s.capacity())
-        return;
-    c->sMessage.append(line, n);
+    Quenrix::AppendWithinCapacity(c->sMessage, line);
 }
 
 void Terminate(double* clock_times)

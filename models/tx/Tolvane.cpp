@@ -58,14 +58,6 @@ char kNoMemoryText[] = "The IBIS-AMI model, usb3_tx, cannot start: out of memory
 // the six parameter warnings, the banner and that line.
 const size_t kMessageReserve = 2048;
 
-// Adds a line only within the room the message has, so that saying memory
-// ran out needs none.
-void AppendWithin(std::string& message, const char* line)
-{
-    const size_t n = std::strlen(line);
-    if (message.size() + n <= message.capacity())
-        message.append(line, n);
-}
 
 // Argument faults that would make the model divide by zero, loop over
 // memory that is not there, or convert an out-of-range number. Returns the
@@ -305,17 +297,19 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
                                    bit_time, original);
         }
     } catch (const std::bad_alloc&) {
-        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped: out of memory. ");
+        Quenrix::AppendWithinCapacity(c->sMessage,
+                                      "The IBIS-AMI model, usb3_tx, stopped: out of memory. ");
         result = 0;
         stopped = true;
     } catch (const std::exception& e) {
-        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped: ");
-        AppendWithin(c->sMessage, e.what());
-        AppendWithin(c->sMessage, ". ");
+        Quenrix::AppendWithinCapacity(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped: ");
+        Quenrix::AppendWithinCapacity(c->sMessage, e.what());
+        Quenrix::AppendWithinCapacity(c->sMessage, ". ");
         result = 0;
         stopped = true;
     } catch (...) {
-        AppendWithin(c->sMessage, "The IBIS-AMI model, usb3_tx, stopped on an unexpected error. ");
+        Quenrix::AppendWithinCapacity(c->sMessage,
+                                      "The IBIS-AMI model, usb3_tx, stopped on an unexpected error. ");
         result = 0;
         stopped = true;
     }

@@ -135,6 +135,9 @@ const Case kCases[] = {
     {"zero amplitude", 4, 0, 24, 3, Shape::Ringing, 0.0, 7, 200},
 };
 
+// Names the case in the test's report instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class MatrixWaveformCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(MatrixWaveformCase, MatchesTheDirectSum)

@@ -149,6 +149,9 @@ struct IdentityCase {
     double lowest;
 };
 
+// Names the filter in the test's report instead of dumping its bytes.
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
 class BilinearIdentity : public testing::TestWithParam<IdentityCase> {};
 
 TEST_P(BilinearIdentity, DigitalResponseEqualsAnalogAtPrewarpedFrequency)

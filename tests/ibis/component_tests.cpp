@@ -436,6 +436,9 @@ File Failed
 )X"},
 };
 
+// Names the case in the test's report instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ComponentOutput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ComponentOutput, WholeOutput)

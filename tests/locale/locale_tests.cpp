@@ -203,6 +203,9 @@ struct Mode {
     bool fromEnvironment; // the host's locale comes from LC_ALL
 };
 
+// Names the way in the test's report instead of dumping its bytes.
+void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
+
 class CommaLocaleHost : public ::testing::TestWithParam<Mode> {};
 
 // Set by setlocale(LC_ALL, "") from the environment, by

@@ -402,6 +402,37 @@ const Case kCases[] = {
      2, Outcome::Refused, {"--aggressors: '-1' (a whole number from 0 to 16)"}, {}},
     {"PrbsEight", Where::Scratch, {"--model", "{rx}", "--prbs", "8"},
      2, Outcome::Refused, {"--prbs: '8' (7, 9, 15, 23 or 31)"}, {}},
+    // A window too short for the last aggressor, the channel that many bits
+    // late, is refused before either model runs and before any file is
+    // made: at 16 bits (512 rows) aggressor 16 would start past the end,
+    // aggressors 3 and 2 of two bits (64 rows) and aggressor 1 of one bit
+    // would start at or past it too. The smallest windows are worked out in
+    // AmihostImpulseWindow below.
+    {"ImpulseWindowCutsTheLastOfSixteenAggressors", Where::Scratch,
+     {"--tx", "{tx}", "--model", "{rx}", "--aggressors", "16", "--impulse-csv", "i.csv"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --impulse-bits: '16' (at least 21 bits with 16 aggressors at this "
+      "--channel-tau and sample interval: a shorter window cuts aggressor 16's column, the "
+      "channel 16 bits late)\n"}, {}},
+    {"ImpulseWindowEmptiesTwoAggressors", Where::Scratch,
+     {"--model", "{rx}", "--aggressors", "3", "--impulse-bits", "2", "--impulse-csv", "f.csv"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --impulse-bits: '2' (at least 8 bits with 3 aggressors at this "
+      "--channel-tau and sample interval: a shorter window cuts aggressor 3's column, the "
+      "channel 3 bits late)\n"}, {}},
+    {"ImpulseWindowEmptiesTheOnlyAggressor", Where::Scratch,
+     {"--model", "{rx}", "--aggressors", "1", "--impulse-bits", "1", "--impulse-csv", "f.csv"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --impulse-bits: '1' (at least 6 bits with 1 aggressor at this "
+      "--channel-tau and sample interval: a shorter window cuts aggressor 1's column, the "
+      "channel 1 bit late)\n"}, {}},
+    // A channel so slow that no impulse matrix the host can make holds it.
+    {"ImpulseWindowNoneHoldsTheChannel", Where::Scratch,
+     {"--model", "{tx}", "--aggressors", "1", "--channel-tau", "1e300"},
+     2, Outcome::Refused,
+     {"amihost: bad value for --impulse-bits: '16' (no number of bits fits: at this "
+      "--channel-tau and sample interval, aggressor 1's column, the channel 1 bit late, needs "
+      "more bits than the impulse matrix holds, at most "}, {}},
 
     // Outputs, checked before anything is loaded: the library a run loads,
     // whichever way its name is spelled, another output, a file that cannot
@@ -803,6 +834,135 @@ TEST(AmihostBlocks, WaveformAndClockDoNotDependOnTheBlock)
     }
 }
 
+// The impulse window and the aggressors: aggressor k is the channel k bits
+// late, so the window must hold the last one's delay and then as much of the
+// channel as leaves out at most a millionth of its DC gain. The single pole
+// leaves exp(-n / (tau spb)) of it past n samples, so it needs
+// ln(1e6) tau spb = 13.8155 tau spb samples; with no channel, its one sample.
+// The windows below are worked out by hand from that.
+struct WindowCase {
+    const char* name;
+    std::vector<std::string> args; // besides --model and --impulse-bits
+    long aggressors;
+    long smallest; // the fewest bits that hold the last aggressor
+};
+
+const WindowCase kWindowCases[] = {
+    // 32 samples a bit, tau 0.3 UI: 13.8155 x 0.3 x 32 = 132.6 samples.
+    // 16 x 32 + 132.6 = 644.6 rows: 21 bits (672); 20 bits keep 640 - 512 = 128.
+    {"SixteenAggressors", {"--aggressors", "16"}, 16, 21},
+    // 3 x 32 + 132.6 = 228.6: 8 bits (256); 7 bits keep 224 - 96 = 128.
+    {"ThreeAggressors", {"--aggressors", "3"}, 3, 8},
+    // 32 + 132.6 = 164.6: 6 bits (192); 5 bits keep 160 - 32 = 128.
+    {"OneAggressor", {"--aggressors", "1"}, 1, 6},
+    // tau 0.6: 265.3 samples; 512 + 265.3 = 777.3: 25 bits (800); 24 keep 256.
+    {"SlowerChannel", {"--aggressors", "16", "--channel-tau", "0.6"}, 16, 25},
+    // No channel: 512 + 1 = 513 rows: 17 bits; 16 bits keep nothing.
+    {"NoChannel", {"--aggressors", "16", "--channel-tau", "0"}, 16, 17},
+    // 31.25 samples a bit, rows ceil(31.25 x bits), the aggressor 31 samples
+    // late (the samples per bit rounded); 13.8155 x 0.3 x 31.25 = 129.5
+    // samples: 160.5 rows: 6 bits (188 rows); 5 bits (157) keep 126.
+    {"FractionalSamplesPerBit", {"--aggressors", "1", "--sample-interval", "3.2e-12"}, 1, 6},
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class AmihostImpulseWindow : public testing::TestWithParam<WindowCase> {};
+
+// The smallest window the refusal names runs, and holds the last aggressor
+// whole (its DC gain xtalk / k = 0.05 / k); one bit less is refused, naming
+// it, before the model runs.
+TEST_P(AmihostImpulseWindow, SmallestNamedRunsAndOneBitLessIsRefused)
+{
+    const WindowCase& c = GetParam();
+    const auto run = [&](long bits) {
+        std::vector<std::string> args = {"--model", TOLVANE_LIBRARY, "--impulse-bits",
+                                         std::to_string(bits)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        return RunHost(TheScratch().dir(), args);
+    };
+    const std::string k = std::to_string(c.aggressors);
+    const std::string plural = c.aggressors == 1 ? "" : "s";
+    const Result refused = run(c.smallest - 1);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "amihost: bad value for --impulse-bits: '" +
+                               std::to_string(c.smallest - 1) + "' (at least " +
+                               std::to_string(c.smallest) + " bits with " + k + " aggressor" +
+                               plural + " at this --channel-tau and sample interval: a shorter "
+                               "window cuts aggressor " + k + "'s column, the channel " + k +
+                               " bit" + plural + " late)\n");
+
+    const Result ran = run(c.smallest);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    char gain[64];
+    std::snprintf(gain, sizeof gain, "(aggressor %ld): DC gain %.6f -> ", c.aggressors,
+                  0.05 / c.aggressors);
+    EXPECT_NE(ran.out.find(gain), std::string::npos) << gain << "\n" << ran.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, AmihostImpulseWindow, testing::ValuesIn(kWindowCases),
+                         [](const testing::TestParamInfo<WindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The impulse CSV's columns, each the sum of its values times the sample
+// interval: its DC gain.
+std::vector<double> ColumnGains(const std::string& csv, double ts, std::vector<long>* firstRow)
+{
+    std::istringstream lines(csv);
+    std::string line, field;
+    std::getline(lines, line); // the heading
+    std::vector<double> gains;
+    for (long row = 0; std::getline(lines, line); ++row) {
+        std::istringstream fields(line);
+        for (size_t col = 0; std::getline(fields, field, ','); ++col) {
+            if (col < 2)
+                continue; // sample, time
+            const double v = std::strtod(field.c_str(), nullptr);
+            if (gains.size() <= col - 2) {
+                gains.resize(col - 1, 0.0);
+                firstRow->resize(col - 1, -1);
+            }
+            gains[col - 2] += v * ts;
+            if (v != 0 && (*firstRow)[col - 2] < 0)
+                (*firstRow)[col - 2] = row;
+        }
+    }
+    return gains;
+}
+
+// Four aggressors at the default window run as before: each column is the
+// channel k bits (32 k rows) late, with its DC gain xtalk / k cut only by
+// the tail past the window's 512 rows, (1 - a)^(512 - 32 k) of it, where
+// 1 - a = exp(-1 / (0.3 x 32)); and with no channel, exactly xtalk / k.
+TEST(AmihostImpulseWindowRuns, FourAggressorsKeepTheirCrosstalk)
+{
+    const double ts = 1e-10 / 32;
+    for (const char* tau : {"0.3", "0"}) {
+        SCOPED_TRACE(std::string("--channel-tau ") + tau);
+        const fs::path dir = TheScratch().dir();
+        const Result r = RunHost(dir, {"--model", VESKARO_LIBRARY, "--bits", "100", "--aggressors",
+                                       "4", "--channel-tau", tau, "--impulse-csv", "impulse.csv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<long> first;
+        const std::vector<double> gains = ColumnGains(ReadFile(dir / "impulse.csv"), ts, &first);
+        ASSERT_EQ(gains.size(), 10u); // before and after, main and four aggressors
+        for (long k = 0; k <= 4; ++k) {
+            SCOPED_TRACE("column " + std::to_string(k));
+            const double coupling = k == 0 ? 1.0 : 0.05 / k;
+            const double kept = std::string(tau) == "0"
+                                    ? 1.0
+                                    : 1.0 - std::exp(-(512.0 - 32.0 * k) / (0.3 * 32));
+            for (int after = 0; after < 2; ++after) {
+                EXPECT_NEAR(gains[2 * k + after], coupling * kept, 1e-9 * coupling);
+                EXPECT_NEAR(gains[2 * k + after], coupling, 1e-6 * coupling);
+                EXPECT_EQ(first[2 * k + after], 32 * k);
+            }
+        }
+    }
+}
+
 // Every field after a file's heading, read as a number: how many there are
 // and how many of them are not finite (or not numbers at all).
 std::pair<size_t, size_t> CountValues(const std::string& csv)
@@ -826,14 +986,16 @@ std::pair<size_t, size_t> CountValues(const std::string& csv)
 // The largest swing the host takes, through the transmitter, the main path
 // and sixteen aggressors all coupled at full strength: the sum of the paths
 // is some 4.4 times the swing (1 + 1/2 + ... + 1/16 for the aggressors), far
-// from overflowing, and every value written is a finite number.
+// from overflowing, and every value written is a finite number. 21 bits of
+// impulse response hold the sixteenth aggressor (AmihostImpulseWindow).
 TEST(AmihostLimits, LargestSwingWithEveryAggressorGivesFiniteFiles)
 {
     for (const char* amplitude : {"10", "-10"}) {
         SCOPED_TRACE(std::string("amplitude ") + amplitude);
         const fs::path dir = TheScratch().dir();
         const Result r = RunHost(dir, {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY,
-                                       "--amplitude", amplitude, "--aggressors", "16", "--xtalk",
+                                       "--amplitude", amplitude, "--aggressors", "16",
+                                       "--impulse-bits", "21", "--xtalk",
                                        "1", "--bits", "400", "--wave-csv", "wave.csv",
                                        "--clock-csv", "clock.csv", "--impulse-csv", "impulse.csv"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -904,8 +1066,9 @@ TEST(AmihostReport, MessagesStandAfterTheHostsLinesInOneLog)
          0,
          {{"bit time ", "USB3 Tx, Version"}, {"transmitter AMI_Close returned 1", "USB3 Rx, Version"}}},
         {"chained with aggressors past a buffer's size",
-         {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY, "--aggressors", "16", "--xtalk",
-          "0.3", "--bits", "3000", "--tx-params", "(usb3_tx (xtxeq 15))"},
+         {"--tx", TOLVANE_LIBRARY, "--model", VESKARO_LIBRARY, "--aggressors", "16",
+          "--impulse-bits", "21", "--xtalk", "0.3", "--bits", "3000", "--tx-params",
+          "(usb3_tx (xtxeq 15))"},
          0,
          {{"bit time ", "USB3 Tx, Version"}, {"transmitter AMI_Close returned 1", "USB3 Rx, Version"}}},
         {"receiver", {"--model", VESKARO_LIBRARY, "--bits", "200"}, 0, {{"bit time ", "USB3 Rx, Version"}}},

@@ -296,6 +296,16 @@ struct Settings {
     long total = 0;      // samples sent
 };
 
+// How many samples of the channel a column must hold for what it leaves
+// out to be at most a millionth of the channel's DC gain. The single pole
+// with a = 1 - exp(-ts / tau) leaves (1 - a)^n = exp(-n / (tau spb)) of it
+// past n samples; without a channel (tau 0) it is its one sample.
+double ChannelSamples(double tauUi, double spbExact)
+{
+    const double lnMillion = 13.815510557964274; // ln 1e6, the same on every C library
+    return std::fmax(1.0, lnMillion * tauUi * spbExact);
+}
+
 // The largest n >= 0 for which fits(n) holds; fits(0) holds and fits is
 // monotone.
 template <class Fits>
@@ -358,6 +368,32 @@ std::string Derive(const Options& o, Settings& s)
     s.total = static_cast<long>(samples(o.bits));
     s.rows = static_cast<long>(rows(o.impulseBits));
     s.spb = static_cast<long>(s.spbExact + 0.5);
+
+    // Aggressor k is the channel k * spb samples late, cut at the window's
+    // end, so the last one keeps the fewest samples of it. A window that
+    // leaves it less than the channel needs would empty or shorten that
+    // column silently, and the crosstalk with it.
+    if (o.aggressors > 0) {
+        const long last = o.aggressors;
+        const double delay = static_cast<double>(last) * static_cast<double>(s.spb);
+        const double needed = ChannelSamples(o.tauUi, s.spbExact);
+        const auto cut = [&](long bits) { return rows(bits) - delay < needed; };
+        if (cut(o.impulseBits)) {
+            const std::string late = Format("aggressor %ld's column, the channel %ld bit%s late",
+                                            last, last, last == 1 ? "" : "s");
+            const long most = Largest(matrixFits);
+            if (cut(most))
+                return BadValue("--impulse-bits", Format("%ld", o.impulseBits),
+                                Format("no number of bits fits: at this --channel-tau and sample "
+                                       "interval, %s, needs more bits than the impulse matrix "
+                                       "holds, at most %ld",
+                                       late.c_str(), most));
+            return BadValue("--impulse-bits", Format("%ld", o.impulseBits),
+                            Format("at least %ld bits with %ld aggressor%s at this --channel-tau "
+                                   "and sample interval: a shorter window cuts %s",
+                                   Largest(cut) + 1, last, last == 1 ? "" : "s", late.c_str()));
+        }
+    }
     return std::string();
 }
 

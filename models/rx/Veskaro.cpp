@@ -60,6 +60,10 @@ void AppendLater(AMIContainer* c, const char* line)
     Quenrix::AppendWithinCapacity(c->sMessage, line);
 }
 
+// A line of AMI_GetWave, made without memory: the longest, a clock time's
+// with a 19-digit index, takes some 140 characters.
+using LineText = Quenrix::FixedText<256>;
+
 void Terminate(double* clock_times)
 {
     if (clock_times)
@@ -186,7 +190,6 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
                              double sample_interval, double bit_time, char* AMI_parameters_in,
                              char** AMI_parameters_out, void** AMI_memory_handle, char** msg)
 {
-    Quenrix::ReadyThreadExceptions();
     // The impulse response passes through unchanged; nothing is handed back
     // in AMI_parameters_out.
     (void)impulse_matrix;
@@ -201,18 +204,39 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
     }
     *AMI_memory_handle = nullptr;
 
+    // The container's memory first, asked for without an exception, so that
+    // a thread whose first call finds no memory is told so. Only then is the
+    // thread's exception state readied, which the allocations after it need.
+    void* room = AMIContainer::operator new(sizeof(AMIContainer));
+    if (!room) {
+        if (msg)
+            *msg = kNoMemoryText;
+        return 0;
+    }
+    Quenrix::ReadyThreadExceptions();
+
     AMIContainer* c = nullptr;
     long result = 0;
+    bool noMemory = false;
     try {
-        c = new AMIContainer;
+        c = ::new (room) AMIContainer;
         if (!msg)
             c->sMessage += "The IBIS-AMI model, usb3_rx, cannot initialize: AMI_Init was given "
                            "no msg pointer. ";
         else
             result = InitContainer(c, sample_interval, bit_time, AMI_parameters_in);
-        c->sMessage.reserve(c->sMessage.size() + kMessageReserve);
+        // A block that ran short of memory says so on standard error only.
+        noMemory = result == 0 && c->cMarlowindModel.OutOfMemory();
+        if (!noMemory)
+            c->sMessage.reserve(c->sMessage.size() + kMessageReserve);
     } catch (...) {
-        delete c;
+        noMemory = true;
+    }
+    if (noMemory) {
+        if (c)
+            delete c;
+        else
+            AMIContainer::operator delete(room);
         if (msg)
             *msg = kNoMemoryText;
         return 0;
@@ -225,10 +249,13 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
     return result;
 }
 
+// Nothing in AMI_GetWave may throw or, on its steady path (a block no larger
+// than the last), allocate: its first call in a thread the host started
+// once memory was gone must run as any other, and the first exception in a
+// thread would need memory for the thread's exception state.
 VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_times,
                                 char** AMI_parameters_out, void* AMI_memory)
 {
-    Quenrix::ReadyThreadExceptions();
     (void)AMI_parameters_out;
     AMIContainer* c = static_cast<AMIContainer*>(AMI_memory);
     if (!c) {
@@ -256,22 +283,16 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
     // state stay as they were, so the next finite block continues the run.
     const long bad = FirstNotFinite(wave, wave_size);
     if (bad >= 0) {
-        try {
-            const std::string line = "The IBIS-AMI model, usb3_rx, was given a value that is not "
-                                     "finite in AMI_GetWave: sample " +
-                                     Quenrix::NumberText(bad).str() + " of the block is " +
-                                     NotFiniteText(wave[bad]) + ". ";
-            AppendLater(c, line.c_str());
-        } catch (...) {
-            // No memory for the line: the block is refused all the same.
-        }
+        LineText line;
+        line << "The IBIS-AMI model, usb3_rx, was given a value that is not finite in "
+                "AMI_GetWave: sample "
+             << Quenrix::NumberText(bad) << " of the block is " << NotFiniteText(wave[bad]) << ". ";
+        AppendLater(c, line.c_str());
         Terminate(clock_times);
         return 0;
     }
 
-    try {
-        c->vClockTimes.resize(static_cast<size_t>(wave_size) + 1);
-    } catch (...) {
+    if (!c->vClockTimes.Reserve(static_cast<size_t>(wave_size) + 1)) {
         AppendLater(c, "The IBIS-AMI model, usb3_rx, has no memory for the clock times of "
                        "AMI_GetWave. ");
         Terminate(clock_times);
@@ -324,19 +345,16 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
                              ? FirstNotFinite(times + first, static_cast<long>(n - first))
                              : -1;
     if (badSample >= 0 || badTime >= 0) {
-        try {
-            const std::string what =
-                badSample >= 0 ? "sample " + Quenrix::NumberText(badSample).str() + " of the block is " +
-                                     NotFiniteText(wave[badSample])
-                               : "clock time " + Quenrix::NumberText(badTime).str() + " of the block is " +
-                                     NotFiniteText(times[first + badTime]);
-            const std::string line =
-                "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: " +
-                what + ". ";
-            AppendLater(c, line.c_str());
-        } catch (...) {
-            // No memory for the line: the call fails all the same.
-        }
+        LineText line;
+        line << "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
+        if (badSample >= 0)
+            line << "sample " << Quenrix::NumberText(badSample) << " of the block is "
+                 << NotFiniteText(wave[badSample]);
+        else
+            line << "clock time " << Quenrix::NumberText(badTime) << " of the block is "
+                 << NotFiniteText(times[first + badTime]);
+        line << ". ";
+        AppendLater(c, line.c_str());
         Terminate(clock_times);
         return 0;
     }

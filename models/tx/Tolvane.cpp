@@ -161,8 +161,12 @@ size_t FirstNonFinite(const double* v, size_t n)
 // taps, filter and input are finite, so a product or the pole's sum
 // overflowed. One look over the finished column finds it, at no cost to the
 // per-sample loop; the whole matrix is then put back from the host's values.
-Shaped FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long aggressors,
-                     double sample_interval, double bit_time, const std::vector<double>& original)
+// Kept out of AMI_Init: inlined there, its column pointer goes to the stack
+// and every sample loads it again.
+__attribute__((noinline)) Shaped FilterColumns(AMIContainer& c, double* impulse_matrix,
+                                               long row_size, long aggressors,
+                                               double sample_interval, double bit_time,
+                                               const std::vector<double>& original)
 {
     usb3_tx& m = c.cMarlowindModel;
     const size_t rows = static_cast<size_t>(row_size);

@@ -60,10 +60,6 @@ void AppendLater(AMIContainer* c, const char* line)
     Quenrix::AppendWithinCapacity(c->sMessage, line);
 }
 
-// A line of AMI_GetWave, made without memory: the longest, a clock time's
-// with a 19-digit index, takes some 140 characters.
-using LineText = Quenrix::FixedText<256>;
-
 void Terminate(double* clock_times)
 {
     if (clock_times)
@@ -85,6 +81,22 @@ long FirstNotFinite(const double* wave, long wave_size)
 const char* NotFiniteText(double v)
 {
     return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
+}
+
+// Adds AMI_GetWave's line on a value that is not finite ("was given" or
+// "computed" it; "sample" or "clock time", its index in the block and the
+// value), made in a fixed buffer: the call allocates nothing. The longest
+// line, a clock time's with a 19-digit index, takes some 140 characters.
+// Out of line and marked cold, so that AMI_GetWave's per-sample loop stays
+// as compact as it was.
+__attribute__((noinline, cold)) void AppendNotFinite(AMIContainer* c, const char* how,
+                                                     const char* what, long index, double v)
+{
+    Quenrix::FixedText<256> line;
+    line << "The IBIS-AMI model, usb3_rx, " << how
+         << " a value that is not finite in AMI_GetWave: " << what << " "
+         << Quenrix::NumberText(index) << " of the block is " << NotFiniteText(v) << ". ";
+    AppendLater(c, line.c_str());
 }
 
 // Which part of the model, set up for this bit time and sample interval, is not
@@ -283,11 +295,7 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
     // state stay as they were, so the next finite block continues the run.
     const long bad = FirstNotFinite(wave, wave_size);
     if (bad >= 0) {
-        LineText line;
-        line << "The IBIS-AMI model, usb3_rx, was given a value that is not finite in "
-                "AMI_GetWave: sample "
-             << Quenrix::NumberText(bad) << " of the block is " << NotFiniteText(wave[bad]) << ". ";
-        AppendLater(c, line.c_str());
+        AppendNotFinite(c, "was given", "sample", bad, wave[bad]);
         Terminate(clock_times);
         return 0;
     }
@@ -345,16 +353,10 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
                              ? FirstNotFinite(times + first, static_cast<long>(n - first))
                              : -1;
     if (badSample >= 0 || badTime >= 0) {
-        LineText line;
-        line << "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: ";
         if (badSample >= 0)
-            line << "sample " << Quenrix::NumberText(badSample) << " of the block is "
-                 << NotFiniteText(wave[badSample]);
+            AppendNotFinite(c, "computed", "sample", badSample, wave[badSample]);
         else
-            line << "clock time " << Quenrix::NumberText(badTime) << " of the block is "
-                 << NotFiniteText(times[first + badTime]);
-        line << ". ";
-        AppendLater(c, line.c_str());
+            AppendNotFinite(c, "computed", "clock time", badTime, times[first + badTime]);
         Terminate(clock_times);
         return 0;
     }

@@ -12,7 +12,7 @@ namespace Quenrix {
 
 BiquadCascade::BiquadCascade()
     : m_Coefficients(nullptr), m_iNumCoefficients(0), m_State1(nullptr), m_State2(nullptr),
-      m_iNumBiquads(0), m_iRunBiquads(0)
+      m_iNumBiquads(0), m_iRunBiquads(0), m_bOutOfMemory(false)
 {
 }
 
@@ -25,6 +25,7 @@ BiquadCascade::~BiquadCascade()
 bool BiquadCascade::Initialize()
 {
     m_iRunBiquads = 0;
+    m_bOutOfMemory = false;
     if (m_iNumCoefficients < 1 || m_iNumCoefficients % 6 != 0) {
         MessageText os;
         os << "The number of parameter taps must not be zero "
@@ -64,6 +65,7 @@ bool BiquadCascade::Initialize()
         delete[] m_State1;
         delete[] m_State2;
         m_State1 = m_State2 = nullptr;
+        m_bOutOfMemory = true;
         DFErrorHandler::PostError(this, "Not enough memory for the biquad state.");
         return false;
     }

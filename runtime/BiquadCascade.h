@@ -21,6 +21,11 @@ public:
     bool Run() override;
     bool Finalize() override;
 
+    // Whether the last Initialize failed because an allocation of the block's
+    // own was refused. Its message says so only on standard error, and the
+    // owner asks here to tell the host that memory ran out.
+    bool OutOfMemory() const { return m_bOutOfMemory; }
+
     // Whether every coefficient is finite, and so is the cascade's first
     // output for a unit sample from rest. A filter built for a time step its
     // arithmetic cannot hold (the 2/T terms of a bilinear transform
@@ -47,6 +52,7 @@ protected:
     // Sections that Run may process: the count for which coefficients and
     // state were last set up together, 0 while they are not usable.
     size_t m_iRunBiquads;
+    bool m_bOutOfMemory;
 };
 
 // One direct-form-II section (a0 taken as 1) on the sample x: returns its

@@ -8,7 +8,7 @@ namespace Quenrix {
 
 BlindFFE::BlindFFE()
     : Coefficients(1, 1), SamplesPerBit(16), m_iDelayLength(0), m_iTaps(0), m_iSpacing(0),
-      m_iHead(0)
+      m_iHead(0), m_bOutOfMemory(false)
 {
     Coefficients(0) = 1.0;
 }
@@ -18,6 +18,7 @@ bool BlindFFE::Initialize()
     m_iTaps = 0;
     m_iSpacing = 0;
     m_iHead = 0;
+    m_bOutOfMemory = false;
     if (SamplesPerBit <= 0) {
         DFErrorHandler::PostError(this, "SamplesPerBit must be a positive number.");
         return false;
@@ -38,6 +39,7 @@ bool BlindFFE::Initialize()
     } catch (...) {
         m_iDelayLength = 0;
         m_vDelayLine.clear();
+        m_bOutOfMemory = true;
         DFErrorHandler::PostError(this, "Not enough memory for the delay line.");
         return false;
     }

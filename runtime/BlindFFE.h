@@ -33,12 +33,18 @@ public:
     // The input from k samples ago (zero before the first), k < m_iDelayLength.
     double DelayedSample(size_t k) const;
 
+    // Whether the last Initialize failed because the delay line's memory was
+    // refused. Its message says so only on standard error, and the owner
+    // asks here to tell the host that memory ran out.
+    bool OutOfMemory() const { return m_bOutOfMemory; }
+
 private:
     // Tap count and spacing that the delay line was sized for, so that
     // parameters changed after Initialize cannot index past it.
     size_t m_iTaps;
     size_t m_iSpacing;
     size_t m_iHead; // index of the newest sample in m_vDelayLine
+    bool m_bOutOfMemory;
 };
 
 } // namespace Quenrix

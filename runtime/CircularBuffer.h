@@ -89,11 +89,15 @@ public:
             std::memcpy(GetPointer(k), pFrom + k * m_iSizeOf, m_iSizeOf);
     }
     // Replaces the port's own memory by a new zero-filled ring of iNumberItems.
-    // Only for memory the port was given through AllocateMemory.
+    // Only for memory the port was given through AllocateMemory. Where that
+    // memory is refused the port is left empty: no ring, size 0.
     void ResizeMemory(size_t iNumberItems)
     {
         DeallocateMemory(nullptr);
-        m_pBuffer = AllocateMemory(iNumberItems);
+        void* pBuffer = AllocateMemory(iNumberItems);
+        if (!pBuffer)
+            return;
+        m_pBuffer = pBuffer;
         m_iSize = iNumberItems;
         UpdateCurrentItem();
         Zero(0, iNumberItems, nullptr);

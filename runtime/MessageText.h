@@ -29,6 +29,39 @@ inline void AppendWithinCapacity(std::string& text, const char* line)
         text.append(line, n);
 }
 
+// A line put together in a fixed buffer, for a call that may allocate
+// nothing; what does not fit is left out.
+template <size_t N>
+class FixedText {
+public:
+    FixedText& operator<<(const char* text)
+    {
+        if (text)
+            Add(text, std::strlen(text));
+        return *this;
+    }
+    FixedText& operator<<(const NumberText& number)
+    {
+        Add(number.data(), number.size());
+        return *this;
+    }
+    const char* c_str() const { return m_sText; }
+
+private:
+    void Add(const char* text, size_t n)
+    {
+        const size_t room = N - 1 - m_iSize;
+        if (n > room)
+            n = room;
+        std::memcpy(m_sText + m_iSize, text, n);
+        m_iSize += n;
+        m_sText[m_iSize] = '\0';
+    }
+
+    char m_sText[N] = {};
+    size_t m_iSize = 0;
+};
+
 class MessageText {
 public:
     // A null text adds nothing.

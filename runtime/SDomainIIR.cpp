@@ -85,6 +85,7 @@ SDomainIIR::~SDomainIIR()
 
 bool SDomainIIR::Initialize()
 {
+    m_bOutOfMemory = false;
     if (!(SampleRate > 0.0)) {
         DFErrorHandler::PostError(this, "SampleRate must be positive.");
         return false;
@@ -107,6 +108,7 @@ bool SDomainIIR::Initialize()
     m_Coefficients = new (std::nothrow) double[6 * S];
     if (!m_Coefficients) {
         m_iNumCoefficients = 0;
+        m_bOutOfMemory = true;
         DFErrorHandler::PostError(this, "Not enough memory for the filter coefficients.");
         return false;
     }

@@ -1,9 +1,12 @@
 // The C++ runtime linked into a model keeps its exception state per thread,
 // in thread-local data to which the system's loader gives memory at the
 // first use in each thread of a library it loaded later, ending the process
-// when it cannot. An AMI call that can throw inside the library (memory
-// that runs out) uses that data first, while there is memory to give it,
-// so that running out later is caught and reported, never an abort.
+// when it cannot (on Windows the runtime's emulated thread-local data does
+// the same). A call that can throw inside the library (memory that runs
+// out) uses that data first, while there is memory to give it, so that
+// running out later is caught and reported, never an abort: AMI_Init, once
+// the C library has given it its container. AMI_GetWave and AMI_Close throw
+// nothing and never touch it.
 #pragma once
 
 #include <exception>

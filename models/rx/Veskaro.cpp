@@ -83,6 +83,22 @@ const char* NotFiniteText(double v)
     return std::isnan(v) ? "nan" : v > 0 ? "inf" : "-inf";
 }
 
+// Adds AMI_GetWave's line on a value that is not finite ("was given" or
+// "computed" it; "sample" or "clock time", its index in the block and the
+// value), made in a fixed buffer: the call allocates nothing. The longest
+// line, a clock time's with a 19-digit index, takes some 140 characters.
+// Out of line and marked cold, so that AMI_GetWave's per-sample loop stays
+// as compact as it was.
+__attribute__((noinline, cold)) void AppendNotFinite(AMIContainer* c, const char* how,
+                                                     const char* what, long index, double v)
+{
+    Quenrix::FixedText<256> line;
+    line << "The IBIS-AMI model, usb3_rx, " << how
+         << " a value that is not finite in AMI_GetWave: " << what << " "
+         << Quenrix::NumberText(index) << " of the block is " << NotFiniteText(v) << ". ";
+    AppendLater(c, line.c_str());
+}
+
 // Which part of the model, set up for this bit time and sample interval, is not
 // finite, or null when none is. Far below any real link's time steps (about
 // 2e-154 s) the 2/T terms of the CTLE's bilinear transform overflow and its
@@ -186,7 +202,6 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
                              double sample_interval, double bit_time, char* AMI_parameters_in,
                              char** AMI_parameters_out, void** AMI_memory_handle, char** msg)
 {
-    Quenrix::ReadyThreadExceptions();
     // The impulse response passes through unchanged; nothing is handed back
     // in AMI_parameters_out.
     (void)impulse_matrix;
@@ -201,18 +216,39 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
     }
     *AMI_memory_handle = nullptr;
 
+    // The container's memory first, asked for without an exception, so that
+    // a thread whose first call finds no memory is told so. Only then is the
+    // thread's exception state readied, which the allocations after it need.
+    void* room = AMIContainer::operator new(sizeof(AMIContainer));
+    if (!room) {
+        if (msg)
+            *msg = kNoMemoryText;
+        return 0;
+    }
+    Quenrix::ReadyThreadExceptions();
+
     AMIContainer* c = nullptr;
     long result = 0;
+    bool noMemory = false;
     try {
-        c = new AMIContainer;
+        c = ::new (room) AMIContainer;
         if (!msg)
             c->sMessage += "The IBIS-AMI model, usb3_rx, cannot initialize: AMI_Init was given "
                            "no msg pointer. ";
         else
             result = InitContainer(c, sample_interval, bit_time, AMI_parameters_in);
-        c->sMessage.reserve(c->sMessage.size() + kMessageReserve);
+        // A block that ran short of memory says so on standard error only.
+        noMemory = result == 0 && c->cMarlowindModel.OutOfMemory();
+        if (!noMemory)
+            c->sMessage.reserve(c->sMessage.size() + kMessageReserve);
     } catch (...) {
-        delete c;
+        noMemory = true;
+    }
+    if (noMemory) {
+        if (c)
+            delete c;
+        else
+            AMIContainer::operator delete(room);
         if (msg)
             *msg = kNoMemoryText;
         return 0;
@@ -225,10 +261,13 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
     return result;
 }
 
+// Nothing in AMI_GetWave may throw or, on its steady path (a block no larger
+// than the last), allocate: its first call in a thread the host started
+// once memory was gone must run as any other, and the first exception in a
+// thread would need memory for the thread's exception state.
 VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_times,
                                 char** AMI_parameters_out, void* AMI_memory)
 {
-    Quenrix::ReadyThreadExceptions();
     (void)AMI_parameters_out;
     AMIContainer* c = static_cast<AMIContainer*>(AMI_memory);
     if (!c) {
@@ -256,22 +295,12 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
     // state stay as they were, so the next finite block continues the run.
     const long bad = FirstNotFinite(wave, wave_size);
     if (bad >= 0) {
-        try {
-            const std::string line = "The IBIS-AMI model, usb3_rx, was given a value that is not "
-                                     "finite in AMI_GetWave: sample " +
-                                     Quenrix::NumberText(bad).str() + " of the block is " +
-                                     NotFiniteText(wave[bad]) + ". ";
-            AppendLater(c, line.c_str());
-        } catch (...) {
-            // No memory for the line: the block is refused all the same.
-        }
+        AppendNotFinite(c, "was given", "sample", bad, wave[bad]);
         Terminate(clock_times);
         return 0;
     }
 
-    try {
-        c->vClockTimes.resize(static_cast<size_t>(wave_size) + 1);
-    } catch (...) {
+    if (!c->vClockTimes.Reserve(static_cast<size_t>(wave_size) + 1)) {
         AppendLater(c, "The IBIS-AMI model, usb3_rx, has no memory for the clock times of "
                        "AMI_GetWave. ");
         Terminate(clock_times);
@@ -324,19 +353,10 @@ VESKARO_EXPORT long AMI_GetWave(double* wave, long wave_size, double* clock_time
                              ? FirstNotFinite(times + first, static_cast<long>(n - first))
                              : -1;
     if (badSample >= 0 || badTime >= 0) {
-        try {
-            const std::string what =
-                badSample >= 0 ? "sample " + Quenrix::NumberText(badSample).str() + " of the block is " +
-                                     NotFiniteText(wave[badSample])
-                               : "clock time " + Quenrix::NumberText(badTime).str() + " of the block is " +
-                                     NotFiniteText(times[first + badTime]);
-            const std::string line =
-                "The IBIS-AMI model, usb3_rx, computed a value that is not finite in AMI_GetWave: " +
-                what + ". ";
-            AppendLater(c, line.c_str());
-        } catch (...) {
-            // No memory for the line: the call fails all the same.
-        }
+        if (badSample >= 0)
+            AppendNotFinite(c, "computed", "sample", badSample, wave[badSample]);
+        else
+            AppendNotFinite(c, "computed", "clock time", badTime, times[first + badTime]);
         Terminate(clock_times);
         return 0;
     }

@@ -3,8 +3,10 @@
 
 #include "usb3_rx.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
-#include <vector>
 
 #ifdef _WIN32
 #define VESKARO_EXPORT __declspec(dllexport)
@@ -12,11 +14,53 @@
 #define VESKARO_EXPORT __attribute__((visibility("default")))
 #endif
 
+// The clock times of one AMI_GetWave call. Grown through the C library,
+// which reports a refusal with a null pointer: a C++ allocation reports it
+// with an exception, and the first exception in a thread takes memory of
+// its own for the thread's exception state, or ends the process where there
+// is none. The list is written anew from its first entry on every call, so
+// growing keeps nothing.
+class ClockTimeStore {
+public:
+    ClockTimeStore() = default;
+    ClockTimeStore(const ClockTimeStore&) = delete;
+    ClockTimeStore& operator=(const ClockTimeStore&) = delete;
+    ~ClockTimeStore() { std::free(m_pTimes); }
+
+    // Room for n entries; false, with the room as it was, when there is no
+    // memory for them.
+    bool Reserve(size_t n)
+    {
+        if (n <= m_iCapacity)
+            return true;
+        if (n > SIZE_MAX / sizeof(double))
+            return false;
+        double* times = static_cast<double*>(std::malloc(n * sizeof(double)));
+        if (!times)
+            return false;
+        std::free(m_pTimes);
+        m_pTimes = times;
+        m_iCapacity = n;
+        return true;
+    }
+    double* data() { return m_pTimes; }
+
+private:
+    double* m_pTimes = nullptr;
+    size_t m_iCapacity = 0;
+};
+
 // One model instance, created by AMI_Init and freed by AMI_Close.
 struct AMIContainer {
+    // The container's own memory comes from the C library, so that a
+    // thread's first AMI_Init finds out whether there is any before
+    // anything may throw (see ClockTimeStore).
+    static void* operator new(std::size_t size) noexcept { return std::malloc(size); }
+    static void operator delete(void* p) noexcept { std::free(p); }
+
     usb3_rx cMarlowindModel;
     std::string sMessage;
-    std::vector<double> vClockTimes;
+    ClockTimeStore vClockTimes;
     int iSamplesPerBit = 0;
 
     // Sample memory of the model's eight external ports, in port order.

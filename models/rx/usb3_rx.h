@@ -80,6 +80,9 @@ public:
     bool Run() override;
     bool Finalize() override;
     void DeleteBuffers();
+    // Whether the last Initialize failed for memory a block could not get:
+    // the block says so on standard error only.
+    bool OutOfMemory() const { return AFE.OutOfMemory(); }
 
     // Run in two parts. Step runs every block of one sample on the input
     // value and gives the two values a host reads, the equalised sample nl

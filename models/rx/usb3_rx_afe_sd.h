@@ -72,6 +72,8 @@ public:
     bool Run() override;
     bool Finalize() override;
     void DeleteBuffers();
+    // Whether the last Initialize failed for memory the CTLE could not get.
+    bool OutOfMemory() const { return CTLE.OutOfMemory(); }
 
     // Run in two parts, as in usb3_rx: Step gives the tanh stage's output in
     // nl; StoreConnections stores the fork's outputs, the tanh stage's

@@ -54,10 +54,34 @@ char kNoHandleText[] = "The IBIS-AMI model, usb3_tx, cannot start: AMI_memory_ha
 // Nor without the memory for one.
 char kNoMemoryText[] = "The IBIS-AMI model, usb3_tx, cannot start: out of memory. ";
 
-// Room kept in the message for the line that says why AMI_Init stopped:
-// the six parameter warnings, the banner and that line.
+// The line that says AMI_Init stopped for want of memory. The message
+// always keeps room for it behind its text, however long the banners make
+// it, so that saying so needs no memory.
+const char kStoppedText[] = "The IBIS-AMI model, usb3_tx, stopped: out of memory. ";
+const size_t kStoppedLength = sizeof kStoppedText - 1;
+
+// The message's first room: the six parameter warnings, the banner and that
+// line.
 const size_t kMessageReserve = 2048;
 
+// Adds text to the message, keeping the stop line's room behind it. The
+// room is asked for first: when it is refused (std::bad_alloc) the message
+// is as it was, with the stop line's room still there.
+void Append(std::string& message, const char* text, size_t n)
+{
+    message.reserve(message.size() + n + kStoppedLength);
+    message.append(text, n);
+}
+
+void Append(std::string& message, const char* text) { Append(message, text, std::strlen(text)); }
+
+void Append(std::string& message, const std::string& text)
+{
+    Append(message, text.data(), text.size());
+}
+
+// How the columns came out.
+enum class Shaped { kAll, kFailed, kNoMemory };
 
 // Argument faults that would make the model divide by zero, loop over
 // memory that is not there, or convert an out-of-range number. Returns the
@@ -127,7 +151,9 @@ size_t FirstNonFinite(const double* v, size_t n)
     return n;
 }
 
-// Filters every column in place; stops after the first column that fails.
+// Filters every column in place; stops after the first column that fails,
+// and at once where a block ran short of memory (kNoMemory: the caller puts
+// the host's matrix back).
 // Far below any real link's time steps (a sample interval of about 1.1e-308
 // s) the 2/T term of the pole filter's bilinear transform overflows and its
 // coefficients become NaN: refused before any sample runs, naming the time
@@ -135,21 +161,27 @@ size_t FirstNonFinite(const double* v, size_t n)
 // taps, filter and input are finite, so a product or the pole's sum
 // overflowed. One look over the finished column finds it, at no cost to the
 // per-sample loop; the whole matrix is then put back from the host's values.
-long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long aggressors,
-                   double sample_interval, double bit_time, const std::vector<double>& original)
+// Kept out of AMI_Init: inlined there, its column pointer goes to the stack
+// and every sample loads it again.
+__attribute__((noinline)) Shaped FilterColumns(AMIContainer& c, double* impulse_matrix,
+                                               long row_size, long aggressors,
+                                               double sample_interval, double bit_time,
+                                               const std::vector<double>& original)
 {
     usb3_tx& m = c.cMarlowindModel;
     const size_t rows = static_cast<size_t>(row_size);
-    long result = 1;
     for (long j = 0; j <= aggressors; ++j) {
         double* column = impulse_matrix + static_cast<std::ptrdiff_t>(j) * row_size;
         bool ok = true;
         size_t bad_row = rows;
         if (!m.Setup()) {
-            c.sMessage += "Error occurred in usb3_tx::Setup(). ";
+            Append(c.sMessage, "Error occurred in usb3_tx::Setup(). ");
             ok = false;
         } else if (!m.Initialize()) {
-            c.sMessage += "Error occurred in usb3_tx::Initialize(). ";
+            // A block that ran short of memory says so on standard error only.
+            if (m.OutOfMemory())
+                return Shaped::kNoMemory;
+            Append(c.sMessage, "Error occurred in usb3_tx::Initialize(). ");
             ok = false;
         } else if (!m.S2.IsFinite()) {
             Quenrix::MessageText why;
@@ -157,14 +189,14 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
                 << Quenrix::NumberText(bit_time) << " with a sample interval of "
                 << Quenrix::NumberText(sample_interval)
                 << ": at that time step the pole filter is not finite. ";
-            c.sMessage += why.str();
+            Append(c.sMessage, why.str());
             Quenrix::DFErrorHandler::PostError(&m, why.str().c_str());
             ok = false;
         } else {
             for (long i = 0; i < row_size; ++i) {
                 m.input[0] = column[i];
                 if (!m.Run()) {
-                    c.sMessage += "Error occurred in usb3_tx::Run(). ";
+                    Append(c.sMessage, "Error occurred in usb3_tx::Run(). ");
                     ok = false;
                     break;
                 }
@@ -173,9 +205,9 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
             if (ok)
                 bad_row = FirstNonFinite(column, rows);
         }
-        c.sMessage += m.MsgStream.str();
+        Append(c.sMessage, m.MsgStream.str());
         if (!m.Finalize()) {
-            c.sMessage += "Error occurred in usb3_tx::Finalize(). ";
+            Append(c.sMessage, "Error occurred in usb3_tx::Finalize(). ");
             ok = false;
         }
         if (bad_row < rows) {
@@ -186,17 +218,15 @@ long FilterColumns(AMIContainer& c, double* impulse_matrix, long row_size, long 
                 << " is not finite (" << NonFiniteName(column[bad_row])
                 << "), as the Tx swing is too large for the matrix's values. The matrix is left "
                    "as the host gave it. ";
-            c.sMessage += why.str();
+            Append(c.sMessage, why.str());
             Quenrix::DFErrorHandler::PostError(&m, why.str().c_str());
             std::copy(original.begin(), original.end(), impulse_matrix);
             ok = false;
         }
-        if (!ok) {
-            result = 0;
-            break;
-        }
+        if (!ok)
+            return Shaped::kFailed;
     }
-    return result;
+    return Shaped::kAll;
 }
 
 } // namespace
@@ -205,7 +235,6 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
               double bit_time, char* AMI_parameters_in, char** /*AMI_parameters_out*/,
               void** AMI_memory_handle, char** msg)
 {
-    Quenrix::ReadyThreadExceptions();
     if (AMI_memory_handle == nullptr) {
         Quenrix::DFErrorHandler::PostError(nullptr, kNoHandleText);
         if (msg != nullptr)
@@ -213,13 +242,26 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
         return 0;
     }
 
+    // The container's memory first, asked for without an exception, so that
+    // a thread whose first call finds no memory is told so. Only then is the
+    // thread's exception state readied, which the allocations after it need.
     // The model's members allocate too; nothing may throw into the host.
+    void* room = AMIContainer::operator new(sizeof(AMIContainer));
     AMIContainer* c = nullptr;
-    try {
-        c = new AMIContainer;
-        c->sMessage.reserve(kMessageReserve);
-    } catch (...) {
-        delete c;
+    if (room != nullptr) {
+        Quenrix::ReadyThreadExceptions();
+        try {
+            c = ::new (room) AMIContainer;
+            c->sMessage.reserve(kMessageReserve);
+        } catch (...) {
+            if (c != nullptr)
+                delete c;
+            else
+                AMIContainer::operator delete(room);
+            c = nullptr;
+        }
+    }
+    if (c == nullptr) {
         *AMI_memory_handle = nullptr;
         Quenrix::DFErrorHandler::PostError(nullptr, kNoMemoryText);
         if (msg != nullptr)
@@ -249,17 +291,17 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
             m.SamplesPerBit = spb;
 
         if (!parser.GetValue(m.xtx_process, "usb3_tx.xtx_process"))
-            c->sMessage += kParamWarning[0];
+            Append(c->sMessage, kParamWarning[0]);
         if (!parser.GetValue(m.xvptx, "usb3_tx.xvptx"))
-            c->sMessage += kParamWarning[1];
+            Append(c->sMessage, kParamWarning[1]);
         if (!parser.GetValue(m.xtx_boost_en, "usb3_tx.xtx_boost_en"))
-            c->sMessage += kParamWarning[2];
+            Append(c->sMessage, kParamWarning[2]);
         if (!parser.GetValue(m.xtx_boost_lvl, "usb3_tx.xtx_boost_lvl"))
-            c->sMessage += kParamWarning[3];
+            Append(c->sMessage, kParamWarning[3]);
         if (!parser.GetValue(m.xtxlvl, "usb3_tx.xtxlvl"))
-            c->sMessage += kParamWarning[4];
+            Append(c->sMessage, kParamWarning[4]);
         if (!parser.GetValue(m.xtxeq, "usb3_tx.xtxeq"))
-            c->sMessage += kParamWarning[5];
+            Append(c->sMessage, kParamWarning[5]);
 
         // A value the host gave that is not finite can only come out so:
         // refused before any column is touched.
@@ -282,7 +324,7 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
         }
 
         if (bad != nullptr) {
-            c->sMessage += bad;
+            Append(c->sMessage, bad);
             Quenrix::DFErrorHandler::PostError(&m, bad);
         } else if (aggressors < 0) {
             result = 1;
@@ -293,12 +335,16 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
             m.input.SetBuffer(&in, 1, 1, 0);
             m.FFE_out.SetBuffer(&ffe, 1, 1, 0);
             m.output.SetBuffer(&out, 1, 1, 0);
-            result = FilterColumns(*c, impulse_matrix, row_size, aggressors, sample_interval,
-                                   bit_time, original);
+            const Shaped shaped = FilterColumns(*c, impulse_matrix, row_size, aggressors,
+                                                sample_interval, bit_time, original);
+            result = shaped == Shaped::kAll ? 1 : 0;
+            if (shaped == Shaped::kNoMemory) {
+                Quenrix::AppendWithinCapacity(c->sMessage, kStoppedText);
+                stopped = true;
+            }
         }
     } catch (const std::bad_alloc&) {
-        Quenrix::AppendWithinCapacity(c->sMessage,
-                                      "The IBIS-AMI model, usb3_tx, stopped: out of memory. ");
+        Quenrix::AppendWithinCapacity(c->sMessage, kStoppedText);
         result = 0;
         stopped = true;
     } catch (const std::exception& e) {
@@ -313,9 +359,9 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
         result = 0;
         stopped = true;
     }
-    // Stopped part way through a column (result 0 from an exception, never
-    // from a column's own failure, which leaves the columns as they came
-    // out): the host's matrix as it was.
+    // Stopped part way through a column (memory that ran out or another
+    // exception, never a column's own failure, which leaves the columns as
+    // they came out): the host's matrix as it was.
     if (stopped && !original.empty())
         std::copy(original.begin(), original.end(), impulse_matrix);
 

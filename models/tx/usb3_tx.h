@@ -27,6 +27,9 @@ public:
     bool Run() override;
     bool Finalize() override;
     void DeleteBuffers();
+    // Whether the last Initialize failed for memory a block could not get:
+    // the block says so on standard error only.
+    bool OutOfMemory() const { return F1.OutOfMemory() || S2.OutOfMemory(); }
 
     // external ports
     Quenrix::CircularBuffer<double> input;

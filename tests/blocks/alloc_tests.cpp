@@ -1,6 +1,8 @@
 // Run of every block allocates nothing: the program counts its allocations
-// while blocks run on valid input.
+// while blocks run on valid input. A block whose Initialize is refused memory
+// says so where its owner can ask.
 #include "BlindFFE.h"
+#include "BlockTestUtil.h"
 #include "ClockTimes.h"
 #include "LFSR.h"
 #include "PhaseDetector.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -139,6 +142,85 @@ TEST(RunAllocatesNothing, FirAndLfsr)
                                     lfsr.Run();
                                 }),
               0);
+}
+
+// Initialize with the block's own allocations refused from its k-th (from
+// 0) on, as when memory runs out part way.
+bool InitializeRefusingFrom(DFModel& block, long k)
+{
+    quenrix_test::FailAllocationsFrom(quenrix_test::AllocationCount() + k);
+    const bool ok = block.Initialize();
+    quenrix_test::FailAllocationsFrom(-1);
+    return ok;
+}
+
+// The blocks that catch their own allocation failure post it on standard
+// error only; their owner asks OutOfMemory() to tell it from a failure of
+// their parameters, which it must not be taken for, nor the other way round.
+TEST(OutOfMemory, BlocksTellRefusedMemoryFromOtherFailures)
+{
+    double in = 0.0, out = 0.0;
+    BlindFFE ffe;
+    ffe.input.SetBuffer(&in, 1, 1, 0);
+    ffe.output.SetBuffer(&out, 1, 1, 0);
+    SDomainIIR iir;
+    iir.m_dInput.SetBuffer(&in, 1, 1, 0);
+    iir.m_dOutput[0].SetBuffer(&out, 1, 1, 0);
+    // Two sections of the owner's own, already normalised.
+    double sections[12] = {1.0, 0.5, 0.25, 1.0, -0.5, 0.125, 2.0, 1.0, 0.0, 1.0, 0.25, 0.0};
+    BiquadCascade cascade;
+    cascade.m_dInput.SetBuffer(&in, 1, 1, 0);
+    cascade.m_Coefficients = sections;
+    cascade.m_iNumCoefficients = 12;
+
+    struct Row {
+        const char* name;
+        DFModel* block;
+        std::function<bool()> outOfMemory;
+        long allocations; // in one Initialize
+        std::function<void(bool)> spoil; // parameters Initialize refuses, or good ones
+    } rows[] = {
+        {"BlindFFE (delay line)", &ffe, [&] { return ffe.OutOfMemory(); }, 1,
+         [&](bool bad) { ffe.SamplesPerBit = bad ? 0 : 16; }},
+        {"SDomainIIR (coefficients, then the two state arrays)", &iir,
+         [&] { return iir.OutOfMemory(); }, 3, [&](bool bad) { iir.SampleRate = bad ? 0.0 : 1e6; }},
+        {"BiquadCascade (the two state arrays)", &cascade, [&] { return cascade.OutOfMemory(); }, 2,
+         [&](bool bad) { cascade.m_iNumCoefficients = bad ? 7 : 12; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        blocktest::StderrCapture err;
+        for (long k = 0; k < r.allocations; ++k) {
+            EXPECT_FALSE(InitializeRefusingFrom(*r.block, k)) << k;
+            EXPECT_TRUE(r.outOfMemory()) << k;
+        }
+        EXPECT_NE(err.Take().find("memory"), std::string::npos);
+        blocktest::StderrCapture quiet;
+        r.spoil(true);
+        EXPECT_FALSE(r.block->Initialize());
+        EXPECT_FALSE(r.outOfMemory());
+        r.spoil(false);
+        EXPECT_TRUE(r.block->Initialize());
+        EXPECT_FALSE(r.outOfMemory());
+    }
+}
+
+// A port that owns its ring and is refused the memory for a new one is
+// left empty, never a ring of the asked size over no memory.
+TEST(OutOfMemory, PortRefusedANewRingIsLeftEmpty)
+{
+    CircularBuffer<double> port;
+    port.ResizeMemory(4);
+    ASSERT_EQ(port.GetSize(), 4u);
+    quenrix_test::FailAllocationsFrom(quenrix_test::AllocationCount());
+    port.ResizeMemory(8);
+    quenrix_test::FailAllocationsFrom(-1);
+    EXPECT_EQ(port.GetSize(), 0u);
+    EXPECT_EQ(port.GetBufferMemory(), nullptr);
+    port.ResizeMemory(2);
+    EXPECT_EQ(port.GetSize(), 2u);
+    EXPECT_EQ(port[1], 0.0);
+    port.DeallocateMemory(nullptr);
 }
 
 } // namespace

@@ -26,8 +26,9 @@ TEST(RxAllocation, GetWaveAllocatesNothingPerSample)
 
     std::vector<double> wave = rxtest::Nrz(rxtest::Prbs7(4096), 1e-10, 1e-10 / 32, 0.4, 0.3e-10);
     std::vector<double> clock(65536 / 32 + 3);
-    // The first call sizes the clock vector; later calls of the same or a
-    // smaller size reuse it.
+    // The first call sizes the clock times' store (through malloc, which
+    // the refusing host of the isolation tests counts); later calls of the
+    // same or a smaller size reuse it.
     ASSERT_EQ(lib.getWave(wave.data(), 65536, clock.data(), nullptr, h), 1);
     const long start = quenrix_test::AllocationCount();
     for (size_t off = 65536; off + 4096 <= wave.size(); off += 4096)

@@ -14,6 +14,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -1293,12 +1295,20 @@ FILE* CMN_fopen(const char* path, const char* mode)
 /* A file read no further than the size it had when it was opened: files
  * under /proc and /sys say they are regular and empty, and some of them
  * never end (/proc/self/pagemap) or wait for data (/proc/kmsg) when read;
- * a file that grows while it is read would not end either. */
-typedef struct {
+ * a file that grows while it is read would not end either.  A read that
+ * fails keeps its errno here, where nothing overwrites it before the
+ * reader asks (CMN_ReadError); the files open at once are linked so that
+ * a stream finds its own. */
+typedef struct s_SizedFile {
     int fd;
     off_t size;
     off_t pos;
+    int error;
+    FILE* stream;
+    struct s_SizedFile* next;
 } s_SizedFile;
+
+static s_SizedFile* s_sizedOpen = NULL;
 
 static ssize_t s_SizedRead(void* cookie, char* buf, size_t size)
 {
@@ -1309,6 +1319,7 @@ static ssize_t s_SizedRead(void* cookie, char* buf, size_t size)
     do n = read(f->fd, buf, size);
     while (n < 0 && errno == EINTR);
     if (n > 0) f->pos += n;
+    if (n < 0 && f->error == 0) f->error = errno != 0 ? errno : EIO;
     return n;
 }
 
@@ -1328,6 +1339,11 @@ static int s_SizedSeek(void* cookie, off64_t* offset, int whence)
 static int s_SizedClose(void* cookie)
 {
     s_SizedFile* f = (s_SizedFile*)cookie;
+    for (s_SizedFile** at = &s_sizedOpen; *at != NULL; at = &(*at)->next)
+        if (*at == f) {
+            *at = f->next;
+            break;
+        }
     int r = close(f->fd);
     free(f);
     return r;
@@ -1336,16 +1352,108 @@ static int s_SizedClose(void* cookie)
 
 } /* extern "C" */
 
-CMN_NoDescriptor::CMN_NoDescriptor(int e, const char* p)
-    : std::runtime_error("no file descriptor left"), error(e), path(p)
+CMN_SystemFailure::CMN_SystemFailure(int e, const char* p)
+    : std::runtime_error("a file could not be opened, listed or read"), error(e), path(p)
 {
 }
 
-void CMN_ThrowIfNoDescriptor(const char* path)
+extern "C" {
+
+int CMN_IsOwnStateError(int err)
+{
+    switch (err) {
+    case ENOENT:        /* not there */
+    case ENOTDIR:       /* a part of its path is no folder */
+    case EISDIR:        /* a folder */
+    case ENXIO:         /* a device, FIFO or socket with nothing behind it */
+    case ENODEV:
+    case EACCES:        /* no permission */
+    case EPERM:
+    case ELOOP:         /* links that never end */
+    case ENAMETOOLONG:  /* a name too long to follow */
+    case EINVAL:        /* a name the file system refuses */
+    case EOVERFLOW:     /* a file too large to be opened here */
+    case EFBIG:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+#ifdef _WIN32
+/* The Windows error codes, by number: <windows.h> is not wanted here. */
+int CMN_IsOwnStateWinError(unsigned long code)
+{
+    switch (code) {
+    case 2:     /* ERROR_FILE_NOT_FOUND */
+    case 3:     /* ERROR_PATH_NOT_FOUND */
+    case 5:     /* ERROR_ACCESS_DENIED */
+    case 15:    /* ERROR_INVALID_DRIVE */
+    case 18:    /* ERROR_NO_MORE_FILES */
+    case 32:    /* ERROR_SHARING_VIOLATION: held by another program */
+    case 33:    /* ERROR_LOCK_VIOLATION */
+    case 53:    /* ERROR_BAD_NETPATH */
+    case 67:    /* ERROR_BAD_NET_NAME */
+    case 123:   /* ERROR_INVALID_NAME */
+    case 161:   /* ERROR_BAD_PATHNAME */
+    case 206:   /* ERROR_FILENAME_EXCED_RANGE */
+    case 267:   /* ERROR_DIRECTORY */
+    case 1920:  /* ERROR_CANT_ACCESS_FILE */
+    case 1921:  /* ERROR_CANT_RESOLVE_FILENAME: a link loop */
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+/* The errno nearest a Windows error code that is no state of the file. */
+static int s_WinErrno(unsigned long code)
+{
+    switch (code) {
+    case 4:     /* ERROR_TOO_MANY_OPEN_FILES */
+        return EMFILE;
+    case 8:     /* ERROR_NOT_ENOUGH_MEMORY */
+    case 14:    /* ERROR_OUTOFMEMORY */
+    case 1450:  /* ERROR_NO_SYSTEM_RESOURCES */
+    case 1816:  /* ERROR_NOT_ENOUGH_QUOTA */
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+#endif
+
+} /* extern "C" */
+
+void CMN_ThrowIfSystemFailure(const char* path)
 {
     const int e = errno;
-    if (e == EMFILE || e == ENFILE) throw CMN_NoDescriptor(e, path);
+    if (!CMN_IsOwnStateError(e)) throw CMN_SystemFailure(e != 0 ? e : EIO, path);
 }
+
+#ifdef _WIN32
+void CMN_ThrowIfWinSystemFailure(unsigned long code, const char* path)
+{
+    if (!CMN_IsOwnStateWinError(code)) throw CMN_SystemFailure(s_WinErrno(code), path);
+}
+
+/* After an open of path by the C library failed: the library maps the
+ * system's code to errno, and several codes of a failing device to EACCES,
+ * so the code itself decides where the library kept one. */
+static void s_ThrowIfOpenFailed(const char* path)
+{
+    const int e = errno;
+    const unsigned long code = _doserrno;
+    if (code == 0) {
+        CMN_ThrowIfSystemFailure(path);
+        return;
+    }
+    if (CMN_IsOwnStateWinError(code)) return;
+    throw CMN_SystemFailure(e != 0 && !CMN_IsOwnStateError(e) ? e : s_WinErrno(code), path);
+}
+#else
+static void s_ThrowIfOpenFailed(const char* path) { CMN_ThrowIfSystemFailure(path); }
+#endif
 
 extern "C" {
 
@@ -1355,46 +1463,92 @@ FILE* CMN_fopenRegular(const char* path)
     /* The kind is asked of the opened file, not of the name, so that a name
      * replaced after an earlier look is caught as well. */
 #ifdef _WIN32
+    _doserrno = 0;
     int fd = _open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) {
-        CMN_ThrowIfNoDescriptor(path);
+        s_ThrowIfOpenFailed(path);
         return NULL;
     }
     struct _stati64 st;
-    if (_fstati64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    if (_fstati64(fd, &st) != 0) {
+        const int e = errno;
+        _close(fd);
+        errno = e;
+        CMN_ThrowIfSystemFailure(path);
+        return NULL;
+    }
+    if ((st.st_mode & _S_IFMT) != _S_IFREG) {
         _close(fd);
         return NULL;
     }
     FILE* fp = _fdopen(fd, "rb");
-    if (fp == NULL) _close(fd);
+    if (fp == NULL) {
+        const int e = errno;
+        _close(fd);
+        if (e == 0 || e == ENOMEM) throw std::bad_alloc();
+        throw CMN_SystemFailure(e, path);
+    }
     return fp;
 #else
     /* Without O_NONBLOCK the open of a FIFO waits for a writer. */
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd;
+    do fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        CMN_ThrowIfNoDescriptor(path);
+        CMN_ThrowIfSystemFailure(path);
         return NULL;
     }
     struct stat st;
     int flags = -1;
-    s_SizedFile* sized = NULL;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
-        (flags = fcntl(fd, F_GETFL)) == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
-        (sized = (s_SizedFile*)malloc(sizeof *sized)) == NULL) {
+    if (fstat(fd, &st) != 0) {
+        const int e = errno;
+        close(fd);
+        errno = e;
+        CMN_ThrowIfSystemFailure(path);
+        return NULL;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0) {
         close(fd);
         return NULL;
+    }
+    if ((flags = fcntl(fd, F_GETFL)) == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        const int e = errno;
+        close(fd);
+        throw CMN_SystemFailure(e != 0 ? e : EIO, path);
+    }
+    s_SizedFile* sized = (s_SizedFile*)malloc(sizeof *sized);
+    if (sized == NULL) {
+        close(fd);
+        throw std::bad_alloc();
     }
     sized->fd = fd;
     sized->size = st.st_size;
     sized->pos = 0;
+    sized->error = 0;
     cookie_io_functions_t io = {s_SizedRead, NULL, s_SizedSeek, s_SizedClose};
     FILE* fp = fopencookie(sized, "r", io);
     if (fp == NULL) {
         close(fd);
         free(sized);
+        throw std::bad_alloc();
     }
+    sized->stream = fp;
+    sized->next = s_sizedOpen;
+    s_sizedOpen = sized;
     return fp;
 #endif
+}
+
+int CMN_ReadError(FILE* fp)
+{
+    CMN_ASSERT(fp != NULL);
+    if (!ferror(fp)) return 0;
+#ifndef _WIN32
+    for (const s_SizedFile* f = s_sizedOpen; f != NULL; f = f->next)
+        if (f->stream == fp && f->error != 0) return f->error;
+#endif
+    /* A stream of the C library's own: its read has just failed. */
+    return errno != 0 ? errno : EIO;
 }
 
 int CMN_RegularFilesOnly(int on)
@@ -1407,10 +1561,18 @@ int CMN_RegularFilesOnly(int on)
 static FILE* s_OpenForReading(const char* path)
 {
     if (gbRegularFilesOnly) return CMN_fopenRegular(path);
-    FILE* fp = CMN_fopen(path, "r");
-    if (fp == NULL) CMN_ThrowIfNoDescriptor(path);
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+    FILE* fp;
+    do fp = CMN_fopen(path, "r");
+    while (fp == NULL && errno == EINTR);
+    if (fp == NULL) s_ThrowIfOpenFailed(path);
     return fp;
 }
+
+/* The path that CMN_OpenFile opened last. */
+static char s_openedPath[1025] = "";
 
 static const char* const s_defaultExt[] = {"", ".ibs", ".pkg", ".ebd", ".ami"};
 static const int s_extMessage[] = {0, 1900, 1903, 1902, 1924};
@@ -1483,8 +1645,11 @@ int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName)
         ERRLOG_ErrorNew(1905, gsFilePath_ibs, fileName);
         return 0;
     }
+    memcpy(s_openedPath, joined, strlen(joined) + 1);
     return 1;
 }
+
+const char* CMN_OpenedPath(void) { return s_openedPath; }
 
 char* CMN_GetIbsPath(char* dst)
 {
@@ -1527,6 +1692,8 @@ static int s_SpecialChar(int c, FILE* fp, int roomLeft)
         int d = CMN_GETC(fp);
         if (d == '\n') return '\n';
         if (d != EOF) ungetc(d, fp);
+        /* A read that failed after the CR says nothing of what followed it. */
+        else if (ferror(fp)) return EOF;
     } else if (c == 26) {
         int d = CMN_GETC(fp);
         if (d == EOF) return EOF;
@@ -1564,6 +1731,8 @@ char* CMN_GetLine(char* buf, unsigned size, FILE* fp)
         }
         if (n < size - 1) buf[n++] = (char)c;
     }
+    /* A line cut short by a read that failed is no line of the file. */
+    if (!endedWithLF && ferror(fp)) return NULL;
     if (endedWithLF && n < size - 1) buf[n++] = '\n';
     buf[n] = '\0';
     return buf;
@@ -1601,6 +1770,10 @@ char* CMN_GetInfiniteLine(unsigned* len, FILE* fp)
             capacity *= 2;
         }
         line[n++] = (char)c;
+    }
+    if (!endedWithLF && ferror(fp)) {
+        free(line);
+        return NULL;
     }
     if (endedWithLF) line[n++] = '\n';
     line[n] = '\0';
@@ -1646,7 +1819,11 @@ int CMN_getIbisVer(const char* path, unsigned long* lineCount, int fileType)
     char name[1025];
     if (!CMN_OpenFile(path, fileType, &fp, name)) return 0;
     int version = CMN_ProbeIbisVer(fp, lineCount);
+    const int failed = CMN_ReadError(fp);
     fclose(fp);
+    /* A folder opened as a file fails its first read: it has no version. */
+    if (failed != 0 && !CMN_IsOwnStateError(failed))
+        throw CMN_SystemFailure(failed, CMN_OpenedPath());
     return version;
 }
 

@@ -145,17 +145,36 @@ int CMN_gettok(const char* text, double* value, char** next);
 
 /* Files. */
 int CMN_OpenFile(const char* path, int fileType, FILE** fp, char* fileName);
+/* The path that the last successful CMN_OpenFile opened: its directory and
+ * name joined, in the case that opened. */
+const char* CMN_OpenedPath(void);
 FILE* CMN_fopen(const char* path, const char* mode);
 /* Opens path for reading only when it is a regular file, links followed;
  * anything else (a FIFO, a device, a socket, a folder) gives NULL, as a
- * missing file does.  The open never waits (a FIFO without a writer).  No
- * descriptor left throws CMN_NoDescriptor. */
+ * missing file does.  The open never waits (a FIFO without a writer).  An
+ * open that fails for any other reason than the file's own state throws
+ * CMN_SystemFailure; memory refused for the stream throws std::bad_alloc. */
 FILE* CMN_fopenRegular(const char* path);
 /* While on, CMN_OpenFile opens only regular files: the file it opens is one
  * that a checked file names.  Returns the previous setting. */
 int CMN_RegularFilesOnly(int on);
 char* CMN_GetIbsPath(char* dst);
 char* CMN_getBasename(char* path);
+
+/* 1 when an open, a look at a file's kind or a listing that failed with the
+ * errno err failed for the file's own state: it is not there, is no file of
+ * the kind asked for, may not be read, or its name cannot be followed.  0
+ * for a failure of the machine (memory, descriptors, a device), which says
+ * nothing of the file. */
+int CMN_IsOwnStateError(int err);
+#ifdef _WIN32
+/* The same of a Windows error code (GetLastError). */
+int CMN_IsOwnStateWinError(unsigned long code);
+#endif
+/* The errno of the read of fp that failed, or 0 when no read of it failed.
+ * A read that fails ends the line readers' text there: CMN_GetLine and
+ * CMN_GetInfiniteLine give null rather than the line cut at the failure. */
+int CMN_ReadError(FILE* fp);
 
 /* Lines. */
 char* CMN_GetLine(char* buf, unsigned size, FILE* fp);
@@ -174,19 +193,25 @@ int CMN_ProbeIbisVer(FILE* fp, unsigned long* lineCount);
 #include <stdexcept>
 #include <string>
 
-/* Thrown by the opens of the files a run reads (CMN_fopenRegular,
- * CMN_OpenFile) when no descriptor is left (EMFILE, ENFILE): the file may
- * well be there, so the run cannot go on as if it were missing. */
-struct CMN_NoDescriptor : std::runtime_error {
-    CMN_NoDescriptor(int error, const char* path);
+/* Thrown where a file that a run reads cannot be opened, listed or read
+ * for a reason other than its own state: memory or descriptors ran out
+ * (ENOMEM, EMFILE, ENFILE), a device failed (EIO), and the like.  The file
+ * may well be there and whole, so the run can neither go on as if it were
+ * missing nor judge the part of it that was read. */
+struct CMN_SystemFailure : std::runtime_error {
+    CMN_SystemFailure(int error, const char* path);
     int error;   /* the errno value */
     std::string path;
 };
 
-/* After an open of path failed: an open that failed for want of a
- * descriptor (errno EMFILE or ENFILE) says nothing of the file, and throws
- * CMN_NoDescriptor; any other failure returns. */
-void CMN_ThrowIfNoDescriptor(const char* path);
+/* After an open, a look at a file's kind or a listing of path failed:
+ * returns when errno names the file's own state (CMN_IsOwnStateError), else
+ * throws CMN_SystemFailure with it. */
+void CMN_ThrowIfSystemFailure(const char* path);
+#ifdef _WIN32
+/* The same of a Windows error code, thrown with its nearest errno. */
+void CMN_ThrowIfWinSystemFailure(unsigned long code, const char* path);
+#endif
 #endif
 
 #endif /* IBISPARSER_CMN_H */

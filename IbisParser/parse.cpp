@@ -3,6 +3,7 @@
 #include "parse.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -495,15 +496,38 @@ void PARSE_Banner(int version, const char* path)
 
 static int s_ParseAmi(const char* path);
 
+namespace {
+// Sets the open's regular-files switch for a scope, and puts it back however
+// the scope ends (an open that fails for want of memory throws).
+class RegularFilesOnly {
+public:
+    RegularFilesOnly() : was_(CMN_RegularFilesOnly(1)) {}
+    ~RegularFilesOnly() { CMN_RegularFilesOnly(was_); }
+    RegularFilesOnly(const RegularFilesOnly&) = delete;
+    RegularFilesOnly& operator=(const RegularFilesOnly&) = delete;
+
+private:
+    int was_;
+};
+} // namespace
+
 // Every file is opened only when it is a regular file, links followed, and
 // without waiting: a FIFO, a device or a folder reads as a missing file, so
 // that no read waits on a writer or reads without end.
 static int s_OpenRegular(const char* path, int fileType, FILE** fp, char* fileName)
 {
-    int was = CMN_RegularFilesOnly(1);
-    int opened = CMN_OpenFile(path, fileType, fp, fileName);
-    CMN_RegularFilesOnly(was);
-    return opened;
+    RegularFilesOnly regular;
+    return CMN_OpenFile(path, fileType, fp, fileName);
+}
+
+// A read of the file open at fp that failed ends the run there, the file
+// closed: what was read of it is not the file, and its verdict cannot be had.
+static void s_ThrowIfReadFailed(FILE* fp, const char* opened)
+{
+    const int failed = CMN_ReadError(fp);
+    if (failed == 0) return;
+    fclose(fp);
+    throw CMN_SystemFailure(failed, opened);
 }
 
 int PARSE(const char* path, int fileType)
@@ -517,10 +541,18 @@ int PARSE(const char* path, int fileType)
     // the text whose version was taken.
     FILE* fp = nullptr;
     char fileName[sizeof gsFileName];
+    char opened[1025] = "";
     int version = 0;
     if (s_OpenRegular(path, fileType, &fp, fileName)) {
+        CMN_strncpy(opened, CMN_OpenedPath(), sizeof opened - 1);
         version = CMN_ProbeIbisVer(fp, nullptr);
-        if (fseek(fp, 0, SEEK_SET) != 0) version = 0;
+        s_ThrowIfReadFailed(fp, opened);
+        errno = 0;
+        if (fseek(fp, 0, SEEK_SET) != 0) {
+            const int failed = errno != 0 ? errno : EIO;
+            fclose(fp);
+            throw CMN_SystemFailure(failed, opened);
+        }
     }
     if (version < 2 || version > 5) {
         if (fp != nullptr) fclose(fp);
@@ -584,6 +616,7 @@ int PARSE(const char* path, int fileType)
         s_Send(s_SenderOfVersion(geFileVersion), kind, p);
     }
 
+    s_ThrowIfReadFailed(fp, opened);
     if (!gbEndFound) {
         ERRLOG_ErrorNew(903);
         char end[] = "[END]";
@@ -595,10 +628,8 @@ int PARSE(const char* path, int fileType)
 
 int PARSE_NamedFile(const char* path, int fileType)
 {
-    int was = CMN_RegularFilesOnly(1);
-    int read = PARSE(path, fileType);
-    CMN_RegularFilesOnly(was);
-    return read;
+    RegularFilesOnly regular;
+    return PARSE(path, fileType);
 }
 
 // ---------------------------------------------------------------------------
@@ -679,21 +710,24 @@ static int s_ParseAmi(const char* path)
         gsBuffer = nullptr;
     }
     geCurrFileType = FILE_AMI;
-    int saved = gbAllowAnyLineLength;
-    gbAllowAnyLineLength = 1;
+    // The switch goes back however the read ends.
+    struct AnyLineLength {
+        int saved = gbAllowAnyLineLength;
+        AnyLineLength() { gbAllowAnyLineLength = 1; }
+        ~AnyLineLength() { gbAllowAnyLineLength = saved; }
+    } anyLength;
 
     FILE* fp = nullptr;
-    if (!s_OpenRegular(path, FILE_AMI, &fp, gsFileName)) {
-        gbAllowAnyLineLength = saved;
-        return 0;
-    }
+    if (!s_OpenRegular(path, FILE_AMI, &fp, gsFileName)) return 0;
+    char opened[1025];
+    CMN_strncpy(opened, CMN_OpenedPath(), sizeof opened - 1);
     if (CMN_AnyUpper(gsFileName)) ERRLOG_WarnNew(901, gsFileName);
     s_ReadAmi(fp);
+    s_ThrowIfReadFailed(fp, opened);
     fclose(fp);
     // A file without text reads as an empty text, which the checker reports;
     // null is left for a file that could not be read.
     if (gsBuffer == nullptr) gsBuffer = CMN_StrMake("");
-    gbAllowAnyLineLength = saved;
     return 1;
 }
 

@@ -832,10 +832,13 @@ static std::vector<std::string> s_ListPkgFiles(const char* dirText)
     const std::string pattern = std::string(dirText) + "*";
     WIN32_FIND_DATAA data;
     HANDLE first = FindFirstFileA(pattern.c_str(), &data);
-    // A folder not listed for want of a handle has its files all the same.
-    if (first == INVALID_HANDLE_VALUE && GetLastError() == ERROR_TOO_MANY_OPEN_FILES)
-        throw CMN_NoDescriptor(EMFILE, dirText);
-    if (first == INVALID_HANDLE_VALUE) return {};
+    // A folder that is not there or may not be listed has no package files;
+    // one not listed for want of a handle or memory, or through a failing
+    // device, has its files all the same.
+    if (first == INVALID_HANDLE_VALUE) {
+        CMN_ThrowIfWinSystemFailure(GetLastError(), dirText);
+        return {};
+    }
     std::unique_ptr<void, FindCloser> finding(first);
     do {
         const char* name = data.cFileName;
@@ -851,21 +854,49 @@ static std::vector<std::string> s_ListPkgFiles(const char* dirText)
         if (!s_HasPkgExtension(name)) continue;
         found.push_back({std::string(name), false, true});
     } while (FindNextFileA(first, &data));
+    // The listing ends at its last name, or at a folder gone meanwhile with
+    // the names read so far; a failure of the machine part way stops the run.
+    CMN_ThrowIfWinSystemFailure(GetLastError(), dirText);
 #else
     const char* listed = dirText[0] ? dirText : ".";
-    std::unique_ptr<DIR, DirCloser> folder(opendir(listed));
-    // A folder not listed for want of a descriptor has its files all the same.
-    if (folder == nullptr) CMN_ThrowIfNoDescriptor(listed);
-    if (folder == nullptr) return {};
-    const int fd = dirfd(folder.get());
-    // A failure part way ends the listing with the names read so far.
-    while (const struct dirent* e = readdir(folder.get())) {
+    DIR* opened;
+    do opened = opendir(listed);
+    while (opened == nullptr && errno == EINTR);
+    // A folder that is not there or may not be listed has no package files;
+    // one not listed for want of a descriptor or memory, or through a failing
+    // device, has its files all the same.
+    if (opened == nullptr) {
+        CMN_ThrowIfSystemFailure(listed);
+        return {};
+    }
+    std::unique_ptr<DIR, DirCloser> folder(opened);
+    const int fd = dirfd(opened);
+    for (;;) {
+        // readdir says the end and a failure alike with null; errno tells.
+        errno = 0;
+        const struct dirent* e = readdir(opened);
+        if (e == nullptr) {
+            if (errno == EINTR) continue;
+            // A folder removed while listed ends with the names read so far.
+            if (errno != 0) CMN_ThrowIfSystemFailure(listed);
+            break;
+        }
         const char* name = e->d_name;
         if (name[0] == '.') continue;
         if (!s_HasPkgExtension(name)) continue;
+        // A link to nothing, or a name gone since it was listed, is no
+        // package file; a look that fails otherwise stops the run.
         struct stat st, own;
-        if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-        const bool link = fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        if (fstatat(fd, name, &st, 0) != 0) {
+            CMN_ThrowIfSystemFailure((std::string(dirText) + name).c_str());
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) continue;
+        bool link = false;
+        if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) == 0)
+            link = S_ISLNK(own.st_mode);
+        else
+            CMN_ThrowIfSystemFailure((std::string(dirText) + name).c_str());
         found.push_back({std::string(name), link, true, st.st_dev, st.st_ino});
     }
 #endif
@@ -1059,6 +1090,8 @@ static void s_NoteDefinedModels(const char* path, size_t file)
             p++;
         }
     }
+    // A look cut short by a read that failed would miss the file's models.
+    if (const int failed = CMN_ReadError(fp)) throw CMN_SystemFailure(failed, path);
     look.EndLine();
 }
 

@@ -2,6 +2,7 @@
 // of inputs whose results follow from the number syntax and the line rules.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
@@ -14,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string>
@@ -972,6 +974,90 @@ TEST_F(CmnFiles, GetInfiniteLineKeepsWholeLines)
     EXPECT_EQ(log.Take(),
               "E1917 (line    1) -\n    Found illegal control character (code 2).  Converting to space.\n");
     fclose(fp);
+}
+
+// A stream whose reads give the bytes of a text up to failAt, then fail
+// with error, as a disk that fails part way through a file.
+struct FailingText {
+    std::string bytes;
+    size_t failAt;
+    int error;
+    size_t pos;
+};
+
+ssize_t FailingRead(void* cookie, char* buf, size_t size)
+{
+    FailingText* t = (FailingText*)cookie;
+    if (t->pos >= t->failAt) {
+        errno = t->error;
+        return -1;
+    }
+    size_t n = std::min(size, std::min(t->failAt, t->bytes.size()) - t->pos);
+    memcpy(buf, t->bytes.data() + t->pos, n);
+    t->pos += n;
+    return (ssize_t)n;
+}
+
+FILE* OpenFailing(FailingText* t)
+{
+    cookie_io_functions_t io = {FailingRead, nullptr, nullptr, nullptr};
+    return fopencookie(t, "r", io);
+}
+
+struct CutCase {
+    const char* what;
+    std::string bytes;
+    size_t failAt;
+    int error;
+    std::vector<std::string> lines;  // the whole lines before the failure
+};
+
+// A read that fails ends the text there: the line it cut is not given as a
+// line of the file (nor its last character judged), and the failure's errno
+// is kept for the reader to stop with.
+TEST_F(CmnFiles, LineReadersDropTheLineAFailedReadCut)
+{
+    const CutCase cases[] = {
+        {"inside a line", "ab\ncd\n", 4, EIO, {"ab\n"}},
+        {"at a line's start", "ab\ncd\n", 3, EIO, {"ab\n"}},
+        {"at the first byte", "ab\n", 0, ENOMEM, {}},
+        {"between CR and LF", "ab\r\ncd\n", 3, EIO, {}},
+        {"inside a line without its end", "ab\ncd", 5, EIO, {"ab\n"}},
+    };
+    LogCapture log;
+    PARSE_SetPosition(nullptr, 2);
+    for (const CutCase& c : cases) {
+        for (int infinite = 0; infinite < 2; infinite++) {
+            FailingText t{c.bytes, c.failAt, c.error, 0};
+            FILE* fp = OpenFailing(&t);
+            ASSERT_NE(fp, nullptr);
+            char buf[100];
+            for (const std::string& want : c.lines) {
+                std::string got;
+                if (infinite) {
+                    unsigned len = 0;
+                    char* line = CMN_GetInfiniteLine(&len, fp);
+                    ASSERT_NE(line, nullptr) << c.what;
+                    got = line;
+                    free(line);
+                } else {
+                    ASSERT_EQ(CMN_GetLine(buf, sizeof buf, fp), buf) << c.what;
+                    got = buf;
+                }
+                EXPECT_EQ(got, want) << c.what;
+            }
+            EXPECT_EQ(CMN_ReadError(fp), 0) << c.what;
+            if (infinite) {
+                unsigned len = 0;
+                EXPECT_EQ(CMN_GetInfiniteLine(&len, fp), nullptr) << c.what;
+            } else {
+                EXPECT_EQ(CMN_GetLine(buf, sizeof buf, fp), nullptr) << c.what;
+            }
+            EXPECT_EQ(CMN_ReadError(fp), c.error) << c.what;
+            EXPECT_EQ(log.Take(), "") << c.what;
+            fclose(fp);
+        }
+    }
 }
 
 struct VerCase {

@@ -155,7 +155,7 @@ TEST_F(ReaderFiles, BoardCheckWithNoRefTestOpensNoFile)
 
 // Runs step in a child whose limit of open files leaves it no descriptor
 // beyond those open now; prep runs before the limit.  0 when step threw
-// CMN_NoDescriptor for EMFILE naming path, 1 when it returned, 2 when it
+// CMN_SystemFailure for EMFILE naming path, 1 when it returned, 2 when it
 // threw it naming another path, 3 for anything else.
 int UnderNoDescriptor(const std::function<void()>& prep, const std::function<void()>& step,
                       const std::string& path)
@@ -171,7 +171,7 @@ int UnderNoDescriptor(const std::function<void()>& prep, const std::function<voi
         if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(4);
         try {
             step();
-        } catch (const CMN_NoDescriptor& e) {
+        } catch (const CMN_SystemFailure& e) {
             _exit(e.error == EMFILE && e.path == path ? 0 : 2);
         } catch (...) {
             _exit(3);

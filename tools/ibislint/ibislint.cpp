@@ -4,7 +4,8 @@
 // reported a bug or an error, or it is none of the four kinds), 2 for a usage
 // error, a report that could not be written to standard output, or a run
 // stopped because memory ran out outside the reader's own allocations or a
-// file could not be opened for want of a descriptor, else 0.
+// file could not be opened, listed or read for a reason other than its own
+// state (descriptors or memory ran out, a device failed), else 0.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -41,7 +42,8 @@ static void s_Usage(FILE* out)
             "its check reported an error or a bug, or it is not one of the four kinds);\n"
             "2 a usage error, the report could not be written to standard output (a\n"
             "full disk, a closed standard output), or the run stopped without a verdict\n"
-            "because memory or file descriptors ran out: the reason is named on\n"
+            "because memory or file descriptors ran out or a file could not be read\n"
+            "through a failure of the system (an I/O error): the reason is named on\n"
             "standard error.\n");
 }
 
@@ -175,8 +177,9 @@ static int s_Main(int argc, char** argv)
 // The reader reports the allocations it makes itself and goes on; memory that
 // runs out anywhere else (a container, a stream) ends the run here, the report
 // so far written, with one line and the status of a run that gave no verdict.
-// So does a file that cannot be opened for want of a descriptor: it is not
-// missing, and its check cannot be had.
+// So does a file that cannot be opened, listed or read for a reason other
+// than its own state (no descriptor or memory left, a device that failed):
+// it is not missing, and its check cannot be had.
 int main(int argc, char** argv)
 {
     try {
@@ -185,7 +188,7 @@ int main(int argc, char** argv)
         cli::FlushReport();
         fputs("ibislint: out of memory\n", stderr);
         return 2;
-    } catch (const CMN_NoDescriptor& e) {
+    } catch (const CMN_SystemFailure& e) {
         cli::FlushReport();
         fprintf(stderr, "ibislint: %s: %s\n", e.path.c_str(), strerror(e.error));
         return 2;

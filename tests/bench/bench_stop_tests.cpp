@@ -118,6 +118,11 @@ const Program kPrograms[] = {
     {"Rows", IBIS_ROWS_BENCH, {"--benchmark_list_tests=true"}, true},
     {"Checks", IBIS_CHECKS_BENCH, {"--benchmark_list_tests=true"}, true},
     {"GetWave", RX_GETWAVE_BENCH, {"--benchmark_list_tests=true"}, false},
+    // The usage goes the same way as a table.
+    {"ReadHelp", IBIS_READ_BENCH, {"--help"}, true},
+    {"RunsHelp", AMIHOST_RUNS_BENCH, {"-h"}, true},
+    {"BlocksHelp", BLOCKS_BENCH, {"--help"}, true},
+    {"GetWaveHelp", RX_GETWAVE_BENCH, {"-h"}, true},
 };
 
 struct Fault {
@@ -464,5 +469,75 @@ TEST_P(ScaleBenchPlantedName, IsNeverWrittenThrough)
 
 INSTANTIATE_TEST_SUITE_P(Names, ScaleBenchPlantedName, ::testing::ValuesIn(kPlanted),
                          [](const ::testing::TestParamInfo<Planted>& i) { return i.param.name; });
+
+// ---------------------------------------------------------------------------
+// Descriptors that run out, under a shell's ulimit -n from the fewest with
+// which the program starts to enough for a whole run: each limit stops the
+// benchmark with one line and status 2 where a file, the null device or a
+// child's pipe cannot be had (a file that cannot be read named with the
+// system's reason), or leaves a row that says how a size's child could not
+// start, with status 1; never a crash, never a row without figures passed
+// for a whole run, never its folder left behind. Somewhere on the way the
+// measuring child of ibis_read_bench cannot read its file.
+
+struct Limited {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+    const char* whole;  // in the output of a whole run
+    const char* reads;  // a stop at some limit, as a regular expression; nullptr for none
+};
+
+void PrintTo(const Limited& c, std::ostream* os) { *os << c.name; }
+
+const Limited kLimited[] = {
+    {"Read", IBIS_READ_BENCH, {"1"}, "\nTargets:\n",
+     R"(ibis_read_bench: stopped: cannot read .*/ibis_read_[A-Za-z0-9]{6}/ibis_scale_[0-9]+_1\.ibs: Too many open files\n)"},
+    {"Scale", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"},
+     " of 1 constructs flagged", "ibis_scale_bench: stopped: cannot start the checker: Too many open files\n"},
+};
+
+class BenchDescriptors : public BenchRun, public ::testing::WithParamInterface<Limited> {};
+
+TEST_P(BenchDescriptors, StopOrSayWhy)
+{
+    const Limited& c = GetParam();
+    bool stoppedThere = false, whole = false;
+    for (int n = 4; n <= 64 && !whole; ++n) {
+        std::vector<std::string> args = {"-c", "ulimit -n " + std::to_string(n) +
+                                                   " || exit 125\nexec \"$0\" \"$@\"\n",
+                                         c.path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run("sh", args);
+        ASSERT_NE(r.status, 125) << "no ulimit -n here";
+        SCOPED_TRACE("ulimit -n " + std::to_string(n) + "\n" + r.out + r.err);
+        EXPECT_TRUE(LeftNothing());
+        if (r.status == 127 && r.out.empty())
+            continue; // too few for the loader
+        if (r.status == 2) {
+            const std::string head = BaseName(c.path) + ": stopped: ";
+            EXPECT_EQ(r.err.compare(0, head.size(), head), 0);
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+            stoppedThere |= c.reads != nullptr && std::regex_match(r.err, std::regex(c.reads));
+            continue;
+        }
+        if (r.status == 1 && std::string(c.name) == "Read") {
+            EXPECT_EQ(r.err, "");
+            EXPECT_NE(r.out.find("measurement failed: cannot start it: Too many open files"),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.whole), std::string::npos);
+        EXPECT_EQ(r.out.find(" -/-"), std::string::npos);
+        whole = true;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(stoppedThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BenchDescriptors, ::testing::ValuesIn(kLimited),
+                         [](const ::testing::TestParamInfo<Limited>& i) { return i.param.name; });
 
 } // namespace

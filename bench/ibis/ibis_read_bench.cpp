@@ -157,9 +157,11 @@ void Model(Writer& w, int m, int submodels)
     w("[Receiver Thresholds]\nVth = 1.4\nVth_min = 1.35\nVth_max = 1.45\nVinh_ac = 2.1\n"
       "Vinl_ac = 0.7\nVinh_dc = 2.0\nVinl_dc = 0.8\nTslew_ac = 1n\nThreshold_sensitivity = 0.5\n"
       "Reference_supply Pullup_ref\n");
-    // A bus hold on some of the models.
+    // A bus hold on every eighth model, the holds taken in turn so that each
+    // is used whatever their count (there are fewer than one per eight
+    // models).
     if (submodels > 0 && m % 8 == 0) {
-        w("[Add Submodel]\n| name   mode\nhold%d  All\n", m % submodels);
+        w("[Add Submodel]\n| name   mode\nhold%d  All\n", m / 8 % submodels);
     }
     w("[Temperature Range] 50 0 100\n[Pullup Reference] %.3f %.3f %.3f\n"
       "[Pulldown Reference] 0 0 0\n[POWER Clamp Reference] %.3f %.3f %.3f\n"

@@ -42,15 +42,6 @@ std::string Literal(const std::string& text)
     return std::regex_replace(text, special, R"(\$&)");
 }
 
-// The last line of text, with its end of line.
-std::string LastLine(const std::string& text)
-{
-    if (text.empty())
-        return "";
-    const size_t start = text.rfind('\n', text.size() - 2);
-    return start == std::string::npos ? text : text.substr(start + 1);
-}
-
 // Whether the process pid has ended: gone, or a zombie that no longer runs
 // (waiting for a parent that is not the test to reap it). Waits up to 2 s.
 bool Ended(pid_t pid)
@@ -96,33 +87,33 @@ const char kCleanReport[] = "printf 'Errors  : 0\\n\\nFile Passed\\n'\n";
 // ---------------------------------------------------------------------------
 // A table that cannot be written: every benchmark, to a full device and with
 // standard output closed, ends with one line naming standard output and the
-// system's reason, and exit status 2, its folder removed. The programs on
-// Google Benchmark only list their cases.
+// system's reason, and exit status 2, its folder removed: its table, or its
+// usage. The programs on Google Benchmark only list their cases.
 
 struct Program {
     const char* name;
     const char* path; // "" where it is not built
     std::vector<std::string> args;
-    bool onlyLine; // stderr holds nothing but the line (the receiver's library writes banners)
 };
 
 void PrintTo(const Program& c, std::ostream* os) { *os << c.name; }
 
 const Program kPrograms[] = {
-    {"Read", IBIS_READ_BENCH, {"1"}, true},
-    {"Number", IBIS_NUMBER_BENCH, {"--mb", "1"}, true},
-    {"ScaleList", IBIS_SCALE_BENCH, {"--list"}, true},
-    {"ScaleRun", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"}, true},
-    {"Runs", AMIHOST_RUNS_BENCH, {"--runs", "1"}, true},
-    {"Blocks", BLOCKS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"Rows", IBIS_ROWS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"Checks", IBIS_CHECKS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"GetWave", RX_GETWAVE_BENCH, {"--benchmark_list_tests=true"}, false},
+    {"Read", IBIS_READ_BENCH, {"1"}},
+    {"Number", IBIS_NUMBER_BENCH, {"--mb", "1"}},
+    {"ScaleList", IBIS_SCALE_BENCH, {"--list"}},
+    {"ScaleRun", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"}},
+    {"Runs", AMIHOST_RUNS_BENCH, {"--runs", "1"}},
+    {"Blocks", BLOCKS_BENCH, {"--benchmark_list_tests=true"}},
+    {"Rows", IBIS_ROWS_BENCH, {"--benchmark_list_tests=true"}},
+    {"Checks", IBIS_CHECKS_BENCH, {"--benchmark_list_tests=true"}},
+    // A list loads no library, whose banners would come before the line.
+    {"GetWave", RX_GETWAVE_BENCH, {"--benchmark_list_tests=true"}},
     // The usage goes the same way as a table.
-    {"ReadHelp", IBIS_READ_BENCH, {"--help"}, true},
-    {"RunsHelp", AMIHOST_RUNS_BENCH, {"-h"}, true},
-    {"BlocksHelp", BLOCKS_BENCH, {"--help"}, true},
-    {"GetWaveHelp", RX_GETWAVE_BENCH, {"-h"}, true},
+    {"ReadHelp", IBIS_READ_BENCH, {"--help"}},
+    {"RunsHelp", AMIHOST_RUNS_BENCH, {"-h"}},
+    {"BlocksHelp", BLOCKS_BENCH, {"--help"}},
+    {"GetWaveHelp", RX_GETWAVE_BENCH, {"-h"}},
 };
 
 struct Fault {
@@ -157,11 +148,7 @@ TEST_P(BenchOutputFault, StopsWithOneLine)
     EXPECT_EQ(r.status, 2) << r.err;
     const std::string line =
         BaseName(p.path) + ": stopped: cannot write the standard output: " + f.reason + "\n";
-    if (p.onlyLine) {
-        EXPECT_EQ(r.err, line);
-    } else {
-        EXPECT_EQ(LastLine(r.err), line) << r.err;
-    }
+    EXPECT_EQ(r.err, line);
     EXPECT_TRUE(LeftNothing());
 }
 

@@ -280,10 +280,14 @@ const int kModelCycle = 7 * 5 * 8;
 // 4% of the smallest file, so the nearest count is within 2% of it.
 int ModelsFor(const char* base, size_t target)
 {
-    Writer fewest, more;
+    Writer fewest;
     Generate(fewest, base, kFewestModels);
-    Generate(more, base, kFewestModels + kModelCycle);
-    const double perModel = (double)(more.n - fewest.n) / kModelCycle;
+    // The same for every file, whatever its name: counted once.
+    static const double perModel = [&] {
+        Writer more;
+        Generate(more, base, kFewestModels + kModelCycle);
+        return (double)(more.n - fewest.n) / kModelCycle;
+    }();
     const double extra = ((double)target - (double)fewest.n) / perModel;
     return extra > 0 ? kFewestModels + (int)(extra + 0.5) : kFewestModels;
 }

@@ -2,16 +2,34 @@
 // the whole word is one the option allows; anything else ends the program
 // before it measures or writes anything, with one line on standard error
 // naming the option, the value and what it allows, and exit status 2, as the
-// host program refuses its bad values.
+// host program refuses its bad values. --help and -h, in every benchmark,
+// ask for its usage instead.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "bench_session.h"
 #include "number_arg.h"
 
 namespace bench {
+
+// Whether word asks for the usage.
+inline bool AsksForHelp(const char* word)
+{
+    return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0;
+}
+
+// The answer to --help: usage on standard output, written through the
+// checked output as the table is (after Start), and status 0; a usage that
+// cannot be written stops the program as a table would.
+inline int Help(const std::string& usage)
+{
+    std::fputs(usage.c_str(), stdout);
+    return Done(0);
+}
 
 [[noreturn]] inline void BadValue(const char* program, const std::string& option,
                                   const char* value, const char* allowed)

@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "file_reason.h"
@@ -38,6 +41,12 @@ char g_folder[PATH_MAX];
 volatile sig_atomic_t g_folderSet = 0;
 const int kMostChildren = 8;
 volatile sig_atomic_t g_children[kMostChildren];
+
+// Descriptors held from the start and given back at the cleanup, so that a
+// stop for want of descriptors can still open the folder and the folders in
+// it to remove them.
+const int kReserved = 3;
+volatile sig_atomic_t g_reserve[kReserved] = {-1, -1, -1};
 
 sigset_t StopSignals()
 {
@@ -86,6 +95,11 @@ void CleanUp()
     if (getpid() != g_owner)
         return;
     EndChildren();
+    for (int i = 0; i < kReserved; ++i)
+        if (g_reserve[i] >= 0) {
+            close(g_reserve[i]);
+            g_reserve[i] = -1;
+        }
     if (g_folderSet) {
         RemoveTree(g_folder);
         g_folderSet = 0;
@@ -156,6 +170,27 @@ void EmptyFolder(int dir, int depth)
     }
 }
 
+// An exception that nothing caught: one line and status 2, as every other
+// stop, where abort would leave the folder and the children behind.
+void OnTerminate()
+{
+    std::string why = "an exception that nothing caught";
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            why = "out of memory";
+        } catch (const std::length_error&) {
+            // A size beyond any memory.
+            why = "out of memory";
+        } catch (const std::exception& x) {
+            why = x.what();
+        } catch (...) {
+        }
+    }
+    Stop(why);
+}
+
 int Millis(double seconds)
 {
     return seconds < 1e6 ? static_cast<int>(seconds * 1000) + 1 : 1000000000;
@@ -175,6 +210,9 @@ void Start(const char* program)
     g_program = program;
     g_owner = getpid();
     cli::StartReport();
+    // After the standard streams are opened: none of these takes their place.
+    for (int i = 0; i < kReserved; ++i)
+        g_reserve[i] = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < kChangedCount; ++i)
         sigaction(kChanged[i], nullptr, &g_given[i]);
     // A write past a file size limit or to a pipe whose reader has gone
@@ -195,6 +233,7 @@ void Start(const char* program)
             sigaction(sig, &stop, nullptr);
     }
     std::atexit(AtExit);
+    std::set_terminate(OnTerminate);
 }
 
 double Now()
@@ -264,9 +303,11 @@ bool RemoveTree(const char* path)
     return lstat(path, &left) != 0 && errno == ENOENT;
 }
 
-NewFile::NewFile(const std::string& path) : path_(path)
+NewFile::NewFile(const std::string& path, bool replace) : path_(path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = replace
+                       ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                       : open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         record_.reason = errno;
         return;

@@ -13,7 +13,8 @@
 //   - each child it starts is in a process group of its own, ended with all
 //     it started when the benchmark stops or when its time limit passes;
 //   - at every stop (the end, an error, SIGINT, SIGTERM, SIGHUP, a pipe
-//     closed early) its folder is removed and its children ended; after a
+//     closed early, an exception that nothing caught, memory that ran out
+//     among them) its folder is removed and its children ended; after a
 //     signal it ends as that signal ends a program.
 #pragma once
 
@@ -33,8 +34,10 @@ namespace bench {
 // device (a closed standard output is still reported), standard output is
 // checked, SIGXFSZ and SIGPIPE are ignored (a write past a file size limit
 // or to a pipe closed early fails and is reported), and SIGINT, SIGTERM and
-// SIGHUP, unless given ignored, clean up before they end the program.
-// program names the benchmark in its lines.
+// SIGHUP, unless given ignored, clean up before they end the program. An
+// exception that nothing catches stops it as Stop does ("out of memory" for
+// memory that ran out), where it would abort it and leave its folder and
+// children. program names the benchmark in its lines.
 void Start(const char* program);
 
 // Seconds of a clock that only goes forward.
@@ -69,10 +72,12 @@ std::string NewFolder(const std::string& path);
 bool RemoveTree(const char* path);
 
 // A file made new for writing: an existing name, a link among them, is an
-// error, and every write to it is checked.
+// error, and every write to it is checked. With replace, a file the user
+// named for the output, as any program's output file is: an existing one
+// (through a link too) is emptied and written over.
 class NewFile {
 public:
-    explicit NewFile(const std::string& path);
+    explicit NewFile(const std::string& path, bool replace = false);
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;

@@ -21,15 +21,8 @@
 // depend on the machine, that ratio should not (it stays near 1 where the
 // cost does not grow with the samples per bit). A transmitter run takes some
 // 30 ms, where a few runs leave the ratio to the machine's load; 20 hold it
-// within a tenth of 1, a loaded machine included. The figures are for
-// reading: the exit status is 0 unless a run fails (its end, or the time
-// limit it passed, in its row: --timeout S, 60 s); a bad command line is
-// refused with status 2, and so is a host program that cannot be run (one
-// line naming it and the system's reason), as is a table that cannot be
-// written.
-//
-//   amihost_runs_bench [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]
-//                      [--timeout S]
+// within a tenth of 1, a loaded machine included. The usage (kUsage) says
+// what the exit status tells.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +43,26 @@
 namespace {
 
 const char kProgram[] = "amihost_runs_bench";
+
+// After "usage: " and the program's name as it was run; its first line is
+// the whole answer to an option without its value.
+const char kUsage[] =
+    " [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY] [--timeout S]\n"
+    "Wall time per sample of the host program, run as a user runs it: chained\n"
+    "(transmitter, the host's waveform, receiver) at 1,024 and 16,384 samples per\n"
+    "bit, and the transmitter alone at 4,096 and 65,536; the best and the slowest\n"
+    "of the runs, and for each pair the cost per sample of its longer run against\n"
+    "that of its shorter one (near 1 where the cost does not grow with the\n"
+    "samples per bit).\n"
+    "  --runs N       runs of each case, at least 1 (default 20)\n"
+    "  --amihost PATH the host program (default the one built beside it)\n"
+    "  --rx LIBRARY   the receiver's library, --tx LIBRARY the transmitter's\n"
+    "  --timeout S    end a run that takes more than S seconds (default 60)\n"
+    "  -h, --help     this text\n"
+    "Exit status: 0 when every run ended well, whatever the figures (they are for\n"
+    "reading); 1 when a run failed (its row says how); 2 for a bad command line,\n"
+    "a host program that cannot be run, or a table that cannot be written (one\n"
+    "line on stderr says which, and why).\n";
 
 struct Case {
     const char* name;
@@ -236,13 +249,18 @@ int main(int argc, char** argv)
     long runs = 20;
     double limit = 60;
     std::string amihost = AMIHOST, rx = VESKARO_LIBRARY, tx = TOLVANE_LIBRARY;
+    const std::string usage = std::string("usage: ") + argv[0] + kUsage;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
+        if (bench::AsksForHelp(argv[i]))
+            return bench::Help(usage);
+        if (word != "--runs" && word != "--amihost" && word != "--rx" && word != "--tx" &&
+            word != "--timeout") {
+            std::fprintf(stderr, "%s: unknown option '%s'\n", kProgram, word.c_str());
+            return 2;
+        }
         if (i + 1 >= argc) {
-            std::fprintf(stderr,
-                         "usage: %s [--runs N] [--amihost PATH] [--rx LIBRARY] [--tx LIBRARY]"
-                         " [--timeout S]\n",
-                         argv[0]);
+            std::fprintf(stderr, "%s\n", usage.substr(0, usage.find('\n')).c_str());
             return 2;
         }
         const char* value = argv[++i];
@@ -255,12 +273,8 @@ int main(int argc, char** argv)
             rx = bench::WordValue(kProgram, word, value, "a model library file");
         else if (word == "--tx")
             tx = bench::WordValue(kProgram, word, value, "a model library file");
-        else if (word == "--timeout")
+        else
             limit = bench::PositiveValue(kProgram, word, value, "a number of seconds above 0");
-        else {
-            std::fprintf(stderr, "%s: unknown option '%s'\n", kProgram, word.c_str());
-            return 2;
-        }
     }
 
     // A program that cannot be run would only fail every run.

@@ -11,7 +11,6 @@
 #include "VCO.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -115,47 +114,44 @@ void BM_BlindFFE_TwoTaps(benchmark::State& state)
 }
 BENCHMARK(BM_BlindFFE_TwoTaps)->Arg(16)->Arg(4096)->Arg(65536);
 
-// The console table, then the FFE's lengths against the first one.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    // Colours on a terminal only, as the library's own main does.
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+// The FFE's CPU time per sample at each length, in the order run.
+std::vector<std::pair<std::string, double>> g_ffe;
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        static const std::string kFfe = "BM_BlindFFE_TwoTaps/";
-        for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred &&
-                name.compare(0, kFfe.size(), kFfe) == 0 && r.iterations > 0)
-                m_ffe.emplace_back(name.substr(kFfe.size()), r.GetAdjustedCPUTime());
-        }
+void KeepFfe(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
+{
+    static const std::string kFfe = "BM_BlindFFE_TwoTaps/";
+    for (const benchmark::BenchmarkReporter::Run& r : runs) {
+        const std::string name = r.benchmark_name();
+        if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration && !r.error_occurred &&
+            name.compare(0, kFfe.size(), kFfe) == 0 && r.iterations > 0)
+            g_ffe.emplace_back(name.substr(kFfe.size()), r.GetAdjustedCPUTime());
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        if (m_ffe.size() < 2 || !(m_ffe[0].second > 0.0))
-            return;
-        std::ostream& out = GetOutputStream();
-        out << "FFE time per sample against " << m_ffe[0].first << " samples per bit:";
-        char text[64];
-        for (size_t k = 1; k < m_ffe.size(); ++k) {
-            std::snprintf(text, sizeof text, " %s: %.2f", m_ffe[k].first.c_str(),
-                          m_ffe[k].second / m_ffe[0].second);
-            out << text;
-        }
-        out << "\n";
-    }
+}
 
-private:
-    std::vector<std::pair<std::string, double>> m_ffe;
-};
+// After the table, the FFE's lengths against the first one, where two ran.
+void PrintFfeRatios()
+{
+    if (g_ffe.size() < 2 || !(g_ffe[0].second > 0.0))
+        return;
+    std::printf("FFE time per sample against %s samples per bit:", g_ffe[0].first.c_str());
+    for (size_t k = 1; k < g_ffe.size(); ++k)
+        std::printf(" %s: %.2f", g_ffe[k].first.c_str(), g_ffe[k].second / g_ffe[0].second);
+    std::printf("\n");
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
-    return bench::RunBenchmarks("blocks_bench", argc, argv, &reporter);
+    bench::Extras extras;
+    extras.runs = KeepFfe;
+    extras.after = PrintFfeRatios;
+    return bench::RunBenchmarks(
+        "blocks_bench",
+        "The CPU time per Run of the receiver's blocks (a three-section s-domain\n"
+        "filter, the VCO, the tanh block) and of the transmitter's two-tap FFE at 16,\n"
+        "4,096 and 65,536 samples per bit; after the table, the FFE's time per sample\n"
+        "at each length against its time at 16, near 1 where the cost does not grow\n"
+        "with the length.\n",
+        argc, argv, extras);
 }

@@ -53,5 +53,10 @@ BENCHMARK(BM_SumOfTwoTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarks("ibis_checks_bench", argc, argv);
+    return bench::RunBenchmarks(
+        "ibis_checks_bench",
+        "The curve sums of the DC/AC checks: two 100,000-row tables added on the union\n"
+        "of their grids, with every corner on every row (/0) and with the min corner\n"
+        "on the end rows only (/1); the rows per second should be alike.\n",
+        argc, argv);
 }

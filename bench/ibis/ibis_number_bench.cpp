@@ -7,11 +7,8 @@
 //     I-V tables written with "%.17g", against the same file with each
 //     number written with 15 digits and padded with zeros to the same bytes:
 //     seconds and their ratio (target: at most 1.25).
-//   ibis_number_bench [--mb N]   (the file's size, 1 to 1000, default 10)
-// The exit status is 0 whatever the figures: they are for reading. The two
-// files are written first, into a folder made new and removed at every
-// stop; a file or a table that cannot be written stops it with one line and
-// exit status 2.
+// The two files are written first, into a folder made new and removed at
+// every stop. The usage (kUsage) says what the exit status tells.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,6 +27,19 @@
 #include "parse.h"
 
 namespace {
+
+const char kUsage[] =
+    "usage: ibis_number_bench [--mb N]\n"
+    "The number reader against the C library's strtod on the same million texts\n"
+    "at 6, 15, 16, 17 and 25 significant digits (ns per number; target: ratio at\n"
+    "most 1.0), and the whole read-and-check pass over a file of I-V tables\n"
+    "written with %.17g against the same file with 15 digits padded with zeros to\n"
+    "the same bytes (target: ratio at most 1.25).\n"
+    "  --mb N      the files' size, a whole number of MB from 1 to 1000 (default 10)\n"
+    "  -h, --help  this text\n"
+    "Exit status: 0 whatever the figures (they are for reading); 2 for a bad\n"
+    "command line, or a file or the table that cannot be written or read (one\n"
+    "line on stderr says which, and why).\n";
 
 using bench::Now;
 
@@ -179,10 +189,17 @@ double Pass(const char* path, unsigned long* messages)
 {
     double t0 = Now();
     unsigned long before = gulError_cnt + gulWarn_cnt;
-    INIT();
-    PARSE(path, FILE_IBS);
-    TEST(FILE_IBS, 0);
-    FINI();
+    // The reader reports a file it cannot open and goes on; one it cannot
+    // open for want of a descriptor says nothing of the file, and no figure
+    // of the pass would mean anything.
+    try {
+        INIT();
+        PARSE(path, FILE_IBS);
+        TEST(FILE_IBS, 0);
+        FINI();
+    } catch (const CMN_NoDescriptor& e) {
+        bench::Stop("cannot read " + e.path + ": " + strerror(e.error));
+    }
     *messages = gulError_cnt + gulWarn_cnt - before;
     return Now() - t0;
 }
@@ -236,7 +253,9 @@ int main(int argc, char** argv)
     bench::Start("ibis_number_bench");
     long mb = 10;
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "--mb") == 0) {
+        if (bench::AsksForHelp(argv[i])) {
+            return bench::Help(kUsage);
+        } else if (strcmp(argv[i], "--mb") == 0) {
             const char* value = i + 1 < argc ? argv[++i] : "";
             mb = bench::WholeValue("ibis_number_bench", "--mb", value, 1, 1000,
                                    "a whole number of MB from 1 to 1000");

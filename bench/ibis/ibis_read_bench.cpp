@@ -1,20 +1,15 @@
 // Speed and memory of the IBIS reader at scale.  Generates realistic IBIS 5.0
-// files of about 5, 20 and 50 MB (one component of 2,000 pins with its pin
-// mapping, model selectors, several hundred models with their I-V tables,
-// ramps, waveforms, model specs and receiver thresholds, submodels, and a
-// package model with a 2,000-pin banded matrix), then, for each, in a child
-// process of its own:
+// files of 5, 20 and 50 MB, each within 5% of the size asked (one component
+// of 2,000 pins with its pin mapping, model selectors, several hundred models
+// with their I-V tables, ramps, waveforms, model specs and receiver
+// thresholds, submodels, and a package model with a 2,000-pin banded
+// matrix), then, for each, in a child process of its own:
 //   - a plain loop that reads the file's lines and converts every number on
 //     them with strtod (the floor: what any reader must do);
 //   - the whole read-and-check pass (INIT, PARSE, TEST, FINI);
 // and prints MB/s of both, their ratio, the heap the pass holds once the file
-// is read, and the peak memory of the pass, against the targets.
-//   ibis_read_bench [--keep] [--timeout S] [MB ...]
-//     (default 5 20 50, each 1 to 1000; --keep leaves the files; a size whose
-//     loop or pass takes more than S seconds, default 60, is ended)
-// The exit status is 0 whatever the figures: they are for reading. A size
-// whose measurement failed (its row says how its child ended) makes it 1; a
-// file or a table that cannot be written stops it with one line and 2.
+// is read, and the peak memory of the pass, against the targets. The usage
+// (kUsage) says what the exit status tells.
 #include <errno.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -37,6 +32,25 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: ibis_read_bench [--keep] [--timeout S] [MB ...]\n"
+    "Generates IBIS 5.0 files of the sizes given (default 5 20 50; each a whole\n"
+    "number of MB from 1 to 1000, the file made within 5% of it) and measures on\n"
+    "each, in a child process, the whole read-and-check pass against a plain\n"
+    "strtod loop: MB/s, their ratio, the heap the read holds and the peak memory,\n"
+    "against the targets.\n"
+    "  --keep       keep the files (each row names its file)\n"
+    "  --timeout S  end a size whose loop or pass takes more than S seconds\n"
+    "               (default 60)\n"
+    "  -h, --help   this text\n"
+    "The linear and held-heap targets compare the largest size with the\n"
+    "smallest: with one size, or sizes all alike, they are not measured, never\n"
+    "met.\n"
+    "Exit status: 0 when every size was measured, whatever the figures (met, NOT\n"
+    "MET or not measured: they are for reading); 1 when a size's measurement\n"
+    "failed (its row says how); 2 for a bad command line, or a file or the table\n"
+    "that cannot be written or read (one line on stderr says which, and why).\n";
+
 // The largest file it writes, in MB: the file, and the reader's copy of it,
 // must fit the disk and the memory of an ordinary machine.
 const long kMostMB = 1000;
@@ -47,18 +61,17 @@ const int kModelsPerSelector = 4;
 
 using bench::Now;
 
-// Counts what it writes, so that the generator can stop at the size asked.
-// A write to the file that fails stops the benchmark: a file cut short
-// would be measured as another.
+// Counts what it writes, so that the size of a file can be known before it
+// is made. A write to the file that fails stops the benchmark: a file cut
+// short would be measured as another.
 struct Writer {
-    FILE* f;
-    bench::NewFile* file = nullptr;  // the generated file; null for the probe
+    bench::NewFile* file = nullptr;  // the generated file; null: only counted
     size_t n = 0;
     void operator()(const char* fmt, ...) __attribute__((format(printf, 2, 3)))
     {
         va_list ap;
         va_start(ap, fmt);
-        int k = vfprintf(f, fmt, ap);
+        int k = file != nullptr ? vfprintf(file->stream(), fmt, ap) : vsnprintf(nullptr, 0, fmt, ap);
         va_end(ap);
         if (k > 0) n += (size_t)k;
         if (file != nullptr && file->Failed()) bench::Stop("cannot write " + file->Error());
@@ -144,9 +157,11 @@ void Model(Writer& w, int m, int submodels)
     w("[Receiver Thresholds]\nVth = 1.4\nVth_min = 1.35\nVth_max = 1.45\nVinh_ac = 2.1\n"
       "Vinl_ac = 0.7\nVinh_dc = 2.0\nVinl_dc = 0.8\nTslew_ac = 1n\nThreshold_sensitivity = 0.5\n"
       "Reference_supply Pullup_ref\n");
-    // A bus hold on some of the models.
+    // A bus hold on every eighth model, the holds taken in turn so that each
+    // is used whatever their count (there are fewer than one per eight
+    // models).
     if (submodels > 0 && m % 8 == 0) {
-        w("[Add Submodel]\n| name   mode\nhold%d  All\n", m % submodels);
+        w("[Add Submodel]\n| name   mode\nhold%d  All\n", m / 8 % submodels);
     }
     w("[Temperature Range] 50 0 100\n[Pullup Reference] %.3f %.3f %.3f\n"
       "[Pulldown Reference] 0 0 0\n[POWER Clamp Reference] %.3f %.3f %.3f\n"
@@ -194,14 +209,11 @@ void PackageMatrix(Writer& w, const char* name, const char* unit, double diag, d
     }
 }
 
-// Writes a file of about megabytes MB at path; returns its size.
-size_t MakeFile(const std::string& path, int megabytes)
+// The text of a file named base with the given models: every model is in
+// a selector (the last one may hold fewer), and pins name selectors and
+// models.
+void Generate(Writer& w, const char* base, int models)
 {
-    bench::NewFile file(path);
-    if (file.Failed()) bench::Stop("cannot write " + file.Error());
-    Writer w{file.stream(), &file};
-    size_t target = (size_t)megabytes << 20;
-    const char* base = strrchr(path.c_str(), '/') + 1;
     w("[IBIS Ver] 5.0\n[File Name] %s\n[File Rev] 1.0\n[Date] 10 December 2026\n", base);
     w("[Source] Generated for the reader's speed and memory benchmark.\n"
       "[Notes] Every model is an I/O buffer of a 3.3 V family.\n"
@@ -210,15 +222,6 @@ size_t MakeFile(const std::string& path, int megabytes)
     w("[Package]\n| variable typ     min     max\nR_pkg    0.2     0.1     0.3\n"
       "L_pkg    3.0nH   2.0nH   4.0nH\nC_pkg    0.6pF   0.5pF   0.7pF\n");
 
-    // The models fill what the fixed parts leave.
-    Writer probe{fopen("/dev/null", "w")};
-    if (probe.f == nullptr) bench::Stop(std::string("cannot open /dev/null: ") + strerror(errno));
-    Model(probe, 0, 1);
-    fclose(probe.f);
-    size_t perModel = probe.n, fixed = 600000;
-    int models = target > fixed + 8 * perModel ? (int)((target - fixed) / perModel) : 8;
-    models -= models % kModelsPerSelector;
-    // Every model is in a selector; pins name selectors and models.
     int selectors = (models + kModelsPerSelector - 1) / kModelsPerSelector;
     int submodels = models / 100 + 1;
 
@@ -262,21 +265,72 @@ size_t MakeFile(const std::string& path, int megabytes)
     PackageMatrix(w, "Inductance", "nH", 3.0, 0.5);
     PackageMatrix(w, "Capacitance", "pF", 0.6, -0.05);
     w("[End Model Data]\n[End Package Model]\n[End]\n");
+}
+
+// The fewest models a file has.
+const int kFewestModels = 8;
+// A model's figures repeat after this many models (they follow the model's
+// number modulo 7, 5 and 8), and so do its bytes.
+const int kModelCycle = 7 * 5 * 8;
+
+// The models that make a file named base of target bytes. The text grows
+// with the models at a rate that holds over any whole cycle of them (the
+// selectors and submodels that come with them included), so the bytes of
+// two counted texts, a cycle apart, place the size asked. A model is some
+// 4% of the smallest file, so the nearest count is within 2% of it.
+int ModelsFor(const char* base, size_t target)
+{
+    Writer fewest;
+    Generate(fewest, base, kFewestModels);
+    // The same for every file, whatever its name: counted once.
+    static const double perModel = [&] {
+        Writer more;
+        Generate(more, base, kFewestModels + kModelCycle);
+        return (double)(more.n - fewest.n) / kModelCycle;
+    }();
+    const double extra = ((double)target - (double)fewest.n) / perModel;
+    return extra > 0 ? kFewestModels + (int)(extra + 0.5) : kFewestModels;
+}
+
+// Writes a file of megabytes MB at path; returns its size.
+size_t MakeFile(const std::string& path, int megabytes)
+{
+    const char* base = strrchr(path.c_str(), '/') + 1;
+    const int models = ModelsFor(base, (size_t)megabytes << 20);
+    bench::NewFile file(path);
+    if (file.Failed()) bench::Stop("cannot write " + file.Error());
+    Writer w{&file};
+    Generate(w, base, models);
     const std::string error = file.Close();
     if (!error.empty()) bench::Stop("cannot write " + error);
     return w.n;
 }
 
+// A file that the child could not open or read, for a reason of the
+// machine's (no descriptor left, an I/O error, a file gone): no figure can
+// be had.
+struct Unmeasurable {
+    std::string text;
+};
+
+[[noreturn]] void CannotRead(const char* path, int error)
+{
+    throw Unmeasurable{std::string("cannot read ") + path + ": " + strerror(error)};
+}
+
 long KbOf(const char* field)
 {
-    FILE* f = fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
+    const char* status = "/proc/self/status";
+    FILE* f = fopen(status, "r");
+    if (f == nullptr) CannotRead(status, errno);
     char line[256];
     long kb = 0;
     size_t n = strlen(field);
     while (fgets(line, sizeof line, f) != nullptr)
         if (strncmp(line, field, n) == 0) kb = atol(line + n);
+    const int error = ferror(f) ? errno : 0;
     fclose(f);
+    if (error != 0) CannotRead(status, error);
     return kb;
 }
 
@@ -285,7 +339,7 @@ double PlainLoop(const char* path, double* sum)
 {
     double t0 = Now();
     FILE* f = fopen(path, "rb");
-    if (f == nullptr) return 0;
+    if (f == nullptr) CannotRead(path, errno);
     char line[4096];
     double s = 0;
     while (fgets(line, sizeof line, f) != nullptr) {
@@ -300,7 +354,9 @@ double PlainLoop(const char* path, double* sum)
             while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r') p++;
         }
     }
+    const int error = ferror(f) ? errno : 0;
     fclose(f);
+    if (error != 0) CannotRead(path, error);
     *sum = s;
     return Now() - t0;
 }
@@ -342,7 +398,7 @@ Figures Measure(const char* path)
     // The reader's messages go nowhere; without a sink they would go into
     // the table.
     FILE* sink = fopen("/dev/null", "w");
-    if (sink == nullptr) _exit(1);
+    if (sink == nullptr) throw Unmeasurable{std::string("cannot open /dev/null: ") + strerror(errno)};
     ERRLOG_SetOutputFile(sink);
     PARSE_SuppressBanners(1);
     double sum = 0;
@@ -378,16 +434,35 @@ Figures Measure(const char* path)
 // Each size in a child of its own, so that its peak memory is its own. The
 // child writes a byte for each loop and pass it ends, then its figures; it
 // is ended when a loop or a pass takes more than limit seconds. "" when the
-// figures came, else how the child ended.
-std::string MeasureInChild(const char* path, double limit, Figures* fig)
+// figures came, else how the child ended; a child that could not measure for
+// a reason of the machine's (a file it could not read, memory) says why in
+// *stop instead, which stops the benchmark.
+std::string MeasureInChild(const char* path, double limit, Figures* fig, std::string* stop)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return std::string("cannot start it: ") + strerror(errno);
     pid_t pid = bench::Spawn([&] {
         g_progress = fds[1];
-        Figures f = Measure(path);
-        ssize_t k = write(fds[1], &f, sizeof f);
-        _exit(k == (ssize_t)sizeof f ? 0 : 1);
+        std::string why;
+        try {
+            Figures f = Measure(path);
+            ssize_t k = write(fds[1], &f, sizeof f);
+            _exit(k == (ssize_t)sizeof f ? 0 : 1);
+        } catch (const Unmeasurable& e) {
+            why = e.text;
+        } catch (const CMN_NoDescriptor& e) {
+            why = "cannot read " + e.path + ": " + strerror(e.error);
+        } catch (const std::bad_alloc&) {
+            why = "out of memory";
+        } catch (const std::length_error&) {
+            why = "out of memory";
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        // After a '!', which no progress byte is.
+        const std::string said = "!" + why;
+        ssize_t k = write(fds[1], said.data(), said.size());
+        _exit(k == (ssize_t)said.size() ? 2 : 1);
     });
     const int spawnError = errno;
     close(fds[1]);
@@ -406,10 +481,25 @@ std::string MeasureInChild(const char* path, double limit, Figures* fig)
         snprintf(text, sizeof text, "a loop or a pass took more than %g s, and it was ended", limit);
         return text;
     }
+    const size_t mark = said.find('!');
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == 2 && mark != std::string::npos) {
+        *stop = said.substr(mark + 1);
+        return bench::EndText(end.status);
+    }
     if (!WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0 || said.size() < sizeof *fig)
         return bench::EndText(end.status);
     memcpy(fig, said.data() + said.size() - sizeof *fig, sizeof *fig);
     return "";
+}
+
+// A target's line: the figure and whether it was met, or why it was not
+// measured.
+void Target(const char* what, const char* figure, bool met, const char* notMeasured = nullptr)
+{
+    if (notMeasured != nullptr)
+        printf("  %s not measured: %s\n", what, notMeasured);
+    else
+        printf("  %s %s  %s\n", what, figure, met ? "met" : "NOT MET");
 }
 
 }  // namespace
@@ -421,7 +511,9 @@ int main(int argc, char** argv)
     bool keep = false;
     double limit = 60;
     for (int i = 1; i < argc; i++)
-        if (strcmp(argv[i], "--keep") == 0) {
+        if (bench::AsksForHelp(argv[i])) {
+            return bench::Help(kUsage);
+        } else if (strcmp(argv[i], "--keep") == 0) {
             keep = true;
         } else if (strcmp(argv[i], "--timeout") == 0) {
             limit = bench::PositiveValue("ibis_read_bench", "--timeout", i + 1 < argc ? argv[++i] : "",
@@ -444,6 +536,7 @@ int main(int argc, char** argv)
     // at every stop unless kept.
     const std::string dir = bench::MakeTempFolder("ibis_read", keep);
     std::vector<double> rates, peaks, ratios, stores;
+    std::vector<int> measured;  // the sizes asked, of the rows above
     bool complete = true;
     for (int mb : sizes) {
         std::string path =
@@ -451,11 +544,13 @@ int main(int argc, char** argv)
         size_t bytes = MakeFile(path, mb);
         double size = (double)bytes / (1 << 20);
         Figures fig;
-        const std::string failure = MeasureInChild(path.c_str(), limit, &fig);
+        std::string stop;
+        const std::string failure = MeasureInChild(path.c_str(), limit, &fig, &stop);
         if (keep)
             printf("(kept %s)\n", path.c_str());
         else
             unlink(path.c_str());
+        if (!stop.empty()) bench::Stop(stop);
         if (!failure.empty()) {
             printf("%6.1f  measurement failed: %s\n", size, failure.c_str());
             bench::FlushTable();
@@ -472,28 +567,37 @@ int main(int argc, char** argv)
         ratios.push_back(ratio);
         peaks.push_back(fig.peakMB / fig.storedMB);
         stores.push_back(fig.storedMB / size);
+        measured.push_back(mb);
     }
     if (!complete || rates.empty()) return bench::Done(complete ? 0 : 1);
 
     double minRate = rates[0], maxRatio = 0, maxPeak = 0;
+    size_t smallest = 0, largest = 0;
     for (size_t i = 0; i < rates.size(); i++) {
         if (rates[i] < minRate) minRate = rates[i];
         if (ratios[i] > maxRatio) maxRatio = ratios[i];
         if (peaks[i] > maxPeak) maxPeak = peaks[i];
+        if (measured[i] < measured[smallest]) smallest = i;
+        if (measured[i] > measured[largest]) largest = i;
     }
-    double linear = rates.back() / rates.front();
-    double storeSpread = stores.back() / stores.front();
-    auto verdict = [](bool met) { return met ? "met" : "NOT MET"; };
+    // Growth is seen only between two sizes: one size compared with itself
+    // would pass for linear whatever the reader does.
+    const char* oneSize = measured[largest] > measured[smallest] ? nullptr : "needs two sizes";
+    double linear = rates[largest] / rates[smallest];
+    double storeSpread = stores[largest] / stores[smallest];
+    char figure[64];
     printf("\nTargets:\n");
-    printf("  pass speed >= 50 MB/s at every size:                 %.1f MB/s  %s\n", minRate,
-           verdict(minRate >= 50));
-    printf("  linear: MB/s at the largest size within 20%% of the smallest: %.2f  %s\n", linear,
-           verdict(linear >= 0.8 && linear <= 1.25));
-    printf("  pass within 4 times the plain strtod loop:             %.2f times  %s\n",
-           maxRatio, verdict(maxRatio <= 4));
-    printf("  peak memory within 1.5 times the heap the read holds:  %.2f times  %s\n", maxPeak,
-           verdict(maxPeak <= 1.5));
-    printf("  held heap proportional to the file (per MB, largest/smallest): %.2f  %s\n",
-           storeSpread, verdict(storeSpread >= 0.8 && storeSpread <= 1.25));
+    snprintf(figure, sizeof figure, "%.1f MB/s", minRate);
+    Target("pass speed >= 50 MB/s at every size:                ", figure, minRate >= 50);
+    snprintf(figure, sizeof figure, "%.2f", linear);
+    Target("linear: MB/s at the largest size within 20% of the smallest:", figure,
+           linear >= 0.8 && linear <= 1.25, oneSize);
+    snprintf(figure, sizeof figure, "%.2f times", maxRatio);
+    Target("pass within 4 times the plain strtod loop:            ", figure, maxRatio <= 4);
+    snprintf(figure, sizeof figure, "%.2f times", maxPeak);
+    Target("peak memory within 1.5 times the heap the read holds: ", figure, maxPeak <= 1.5);
+    snprintf(figure, sizeof figure, "%.2f", storeSpread);
+    Target("held heap proportional to the file (per MB, largest/smallest):", figure,
+           storeSpread >= 0.8 && storeSpread <= 1.25, oneSize);
     return bench::Done(0);
 }

@@ -124,5 +124,12 @@ BENCHMARK(BM_LinkLineWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench::RunBenchmarks("ibis_rows_bench", argc, argv);
+    return bench::RunBenchmarks(
+        "ibis_rows_bench",
+        "Tables of 10,000 and 100,000 rows through the curve and the waveform\n"
+        "readers, each row with the repeat check of its first column, and for\n"
+        "contrast the walking append of RNGP_LinkLine, quadratic in the table, at\n"
+        "10,000 rows. The figure to watch is the large table's time (well under a\n"
+        "second).\n",
+        argc, argv);
 }

@@ -2511,10 +2511,10 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
 {
     Run r;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        perror("pipe");
-        return r;
-    }
+    // A run that cannot be started has no figures, and the benchmark none
+    // to give of this construct: it stops, as when a file cannot be written.
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        bench::Stop(std::string("cannot start the checker: ") + strerror(errno));
     double t0 = Now();
     // In a process group of its own, so that a time-out or a stop of the
     // benchmark ends whatever it started.
@@ -2540,10 +2540,10 @@ Run RunChecker(const Options& o, const std::string& dir, const std::string& file
         _exit(127);
     });
     if (pid < 0) {
-        perror("fork");
+        const int error = errno;
         close(fds[0]);
         close(fds[1]);
-        return r;
+        bench::Stop(std::string("cannot start the checker: ") + strerror(error));
     }
     close(fds[1]);
     r.ran = true;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -224,37 +225,44 @@ void BM_FlatLoop(benchmark::State& state)
 BENCHMARK(BM_ModelGetWave)->Arg(1024)->Arg(65536);
 BENCHMARK(BM_FlatLoop)->Arg(1024)->Arg(65536);
 
-// Keeps the CPU time per iteration of every run (CPU rather than wall time,
-// so that other load on the machine does not tilt the ratio), to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                m_seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
+// The CPU time per iteration of every run (CPU rather than wall time, so
+// that other load on the machine does not tilt the ratio), for the ratios
+// at the end.
+std::map<std::string, double> g_seconds;
+
+void KeepSeconds(const std::vector<benchmark::BenchmarkReporter::Run>& runs)
+{
+    for (const benchmark::BenchmarkReporter::Run& r : runs)
+        if (r.run_type == benchmark::BenchmarkReporter::Run::RT_Iteration && !r.error_occurred)
+            g_seconds[r.benchmark_name()] = r.GetAdjustedCPUTime();
+}
+
+// The ratio of each block size at which both the model and the flat loop
+// ran; a filter that left no such pair gets a line that says so, and no
+// target.
+void PrintRatios()
+{
+    bool any = false;
+    for (const char* block : {"1024", "65536"}) {
+        auto m = g_seconds.find(std::string("BM_ModelGetWave/") + block);
+        auto f = g_seconds.find(std::string("BM_FlatLoop/") + block);
+        if (m == g_seconds.end() || f == g_seconds.end())
+            continue;
+        if (!any)
+            std::printf("\n%-8s %16s %16s %8s\n", "block", "model samples/s", "flat samples/s", "ratio");
+        any = true;
+        // Adjusted times are per iteration, in the runs' time unit (ns).
+        const double n = std::atof(block);
+        std::printf("%-8s %16.4g %16.4g %8.3f\n", block, n / (m->second * 1e-9),
+                    n / (f->second * 1e-9), m->second / f->second);
     }
-    void PrintRatios() const
-    {
-        std::printf("\n%-8s %16s %16s %8s\n", "block", "model samples/s", "flat samples/s", "ratio");
-        for (const char* block : {"1024", "65536"}) {
-            auto m = m_seconds.find(std::string("BM_ModelGetWave/") + block);
-            auto f = m_seconds.find(std::string("BM_FlatLoop/") + block);
-            if (m == m_seconds.end() || f == m_seconds.end())
-                continue;
-            // Adjusted times are per iteration, in the runs' time unit (ns).
-            const double n = std::atof(block);
-            std::printf("%-8s %16.4g %16.4g %8.3f\n", block, n / (m->second * 1e-9),
-                        n / (f->second * 1e-9), m->second / f->second);
-        }
+    if (any)
         std::printf("(CPU time; ratio = model time / flat-loop time; "
                     "target <= 1.25, 1.5 at the most)\n");
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
+    else
+        std::printf("\nmodel against flat loop: not measured: needs BM_ModelGetWave and "
+                    "BM_FlatLoop at one block size\n");
+}
 
 // The flat loop must compute what the model computes, or the ratio means
 // nothing: both run the same stimulus and their outputs are compared.
@@ -283,7 +291,17 @@ void CheckSameArithmetic()
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
-    return bench::RunBenchmarks("rx_getwave_bench", argc, argv, &reporter, CheckSameArithmetic,
-                                [&reporter] { reporter.PrintRatios(); });
+    bench::Extras extras;
+    extras.before = CheckSameArithmetic;
+    extras.runs = KeepSeconds;
+    extras.after = PrintRatios;
+    return bench::RunBenchmarks(
+        "rx_getwave_bench",
+        "Samples per second through AMI_GetWave of the built receiver library\n"
+        "(" VESKARO_LIBRARY ")\n"
+        "for blocks of 1,024 and 65,536 samples, beside the same arithmetic as one\n"
+        "flat loop, whose output is first compared with the model's; after the table,\n"
+        "the ratio model / flat loop of each block size (CPU time; target <= 1.25, 1.5\n"
+        "at the most).\n",
+        argc, argv, extras);
 }

@@ -1,10 +1,13 @@
-// The benchmarks run as a user runs them, in child processes: a bad value of
-// any of their own options is refused with one line and status 2 before
-// anything is measured or written, and the scale benchmark measures only a
-// program that reports as the checker does.
+// The benchmarks run as a user runs them, in child processes: --help and -h
+// get the usage, a bad value of any of their own options is refused with one
+// line and status 2 before anything is measured or written, the scale
+// benchmark measures only a program that reports as the checker does, and
+// the reading benchmark makes the sizes asked and claims only the targets it
+// measured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "../support/child_result.h"
 #include "bench_run.h"
@@ -24,12 +27,69 @@
 #include <string>
 #include <vector>
 
+#ifndef RX_GETWAVE_BENCH
+#define RX_GETWAVE_BENCH ""
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 
 using benchtest::BenchRun;
 using benchtest::UnderFileSizeLimit;
+
+// ---------------------------------------------------------------------------
+// --help and -h: the usage on standard output, naming the program in its
+// first line, status 0, nothing on standard error, nothing measured or
+// written. The programs on Google Benchmark add the library's options.
+
+struct Helped {
+    const char* name;
+    const char* path; // "" where it is not built
+    bool library;     // on Google Benchmark
+};
+
+void PrintTo(const Helped& c, std::ostream* os) { *os << c.name; }
+
+#ifdef AMIHOST_RUNS_BENCH
+#define RUNS_BENCH_PATH AMIHOST_RUNS_BENCH
+#else
+#define RUNS_BENCH_PATH ""
+#endif
+
+const Helped kHelped[] = {
+    {"Read", IBIS_READ_BENCH, false},      {"Number", IBIS_NUMBER_BENCH, false},
+    {"Scale", IBIS_SCALE_BENCH, false},    {"Runs", RUNS_BENCH_PATH, false},
+    {"Blocks", BLOCKS_BENCH, true},        {"Rows", IBIS_ROWS_BENCH, true},
+    {"Checks", IBIS_CHECKS_BENCH, true},   {"GetWave", RX_GETWAVE_BENCH, true},
+};
+
+class BenchHelp : public BenchRun,
+                  public ::testing::WithParamInterface<std::tuple<Helped, const char*>> {};
+
+TEST_P(BenchHelp, UsageOnStandardOutput)
+{
+    const Helped& c = std::get<0>(GetParam());
+    if (*c.path == '\0')
+        GTEST_SKIP() << c.name << " is not built here";
+    const Result r = Run(c.path, {std::get<1>(GetParam())});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.compare(0, 7, "usage: "), 0) << r.out;
+    const std::string first = r.out.substr(0, r.out.find('\n'));
+    EXPECT_NE(first.find(fs::path(c.path).filename().string() + " "), std::string::npos) << first;
+    EXPECT_EQ(r.out.find("--benchmark_filter") != std::string::npos, c.library) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_TRUE(LeftNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BenchHelp,
+                         ::testing::Combine(::testing::ValuesIn(kHelped),
+                                            ::testing::Values("--help", "-h")),
+                         [](const ::testing::TestParamInfo<std::tuple<Helped, const char*>>& i) {
+                             return std::string(std::get<0>(i.param).name) +
+                                    (std::strcmp(std::get<1>(i.param), "-h") == 0 ? "Short" : "Long");
+                         });
 
 // ---------------------------------------------------------------------------
 // Bad values: status 2, exactly the one line on stderr, nothing on stdout and
@@ -648,5 +708,85 @@ TEST_P(ScaleBenchFullDisk, StopsWithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(Disks, ScaleBenchFullDisk, ::testing::ValuesIn(kFullDisks),
                          [](const ::testing::TestParamInfo<FullDisk>& i) { return i.param.name; });
+
+// ---------------------------------------------------------------------------
+// ibis_read_bench: the file made is the size asked, within 5%, and a target
+// that compares the largest size with the smallest is met or not only where
+// two sizes were measured.
+
+// The target lines of the table, by their start.
+std::vector<std::string> TargetLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out.substr(std::min(out.size(), out.find("\nTargets:\n"))));
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 2, "  ") == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct Claims {
+    const char* name;
+    std::vector<std::string> sizes;
+    bool compared; // the linear and held-heap targets measured
+};
+
+void PrintTo(const Claims& c, std::ostream* os) { *os << c.name; }
+
+const Claims kClaims[] = {
+    {"OneSize", {"1"}, false},
+    {"OneSizeTwice", {"2", "2"}, false},
+    {"TwoSizes", {"2", "1"}, true},
+};
+
+class ReadBenchClaims : public BenchRun, public ::testing::WithParamInterface<Claims> {};
+
+TEST_P(ReadBenchClaims, OnlyWhatWasMeasured)
+{
+    const Claims& c = GetParam();
+    const Result r = Run(IBIS_READ_BENCH, c.sizes);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> targets = TargetLines(r.out);
+    ASSERT_EQ(targets.size(), 5u) << r.out;
+    for (const std::string& line : targets) {
+        const bool comparing = line.find("largest") != std::string::npos;
+        if (comparing && !c.compared) {
+            EXPECT_TRUE(EndsWith(line, " not measured: needs two sizes")) << line;
+            EXPECT_EQ(line.find("met"), std::string::npos) << line;
+        } else {
+            EXPECT_TRUE(EndsWith(line, "  met") || EndsWith(line, "  NOT MET")) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReadBenchClaims, ::testing::ValuesIn(kClaims),
+                         [](const ::testing::TestParamInfo<Claims>& i) { return i.param.name; });
+
+TEST_F(BenchRun, ReadBenchMakesTheSizesAsked)
+{
+    const std::vector<long> sizes = {1, 2, 13};
+    std::vector<std::string> args = {"--keep"};
+    for (long mb : sizes)
+        args.push_back(std::to_string(mb));
+    const Result r = Run(IBIS_READ_BENCH, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<fs::path> kept;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 6, "(kept ") == 0 && line.back() == ')')
+            kept.push_back(line.substr(6, line.size() - 7));
+    ASSERT_EQ(kept.size(), sizes.size()) << r.out;
+    for (size_t k = 0; k < sizes.size(); ++k) {
+        const double asked = static_cast<double>(sizes[k] << 20);
+        const double made = static_cast<double>(fs::file_size(kept[k]));
+        EXPECT_NEAR(made / asked, 1.0, 0.05) << kept[k] << ": " << made << " bytes for " << sizes[k]
+                                             << " MB";
+    }
+}
 
 } // namespace

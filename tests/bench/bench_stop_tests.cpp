@@ -42,15 +42,6 @@ std::string Literal(const std::string& text)
     return std::regex_replace(text, special, R"(\$&)");
 }
 
-// The last line of text, with its end of line.
-std::string LastLine(const std::string& text)
-{
-    if (text.empty())
-        return "";
-    const size_t start = text.rfind('\n', text.size() - 2);
-    return start == std::string::npos ? text : text.substr(start + 1);
-}
-
 // Whether the process pid has ended: gone, or a zombie that no longer runs
 // (waiting for a parent that is not the test to reap it). Waits up to 2 s.
 bool Ended(pid_t pid)
@@ -96,28 +87,33 @@ const char kCleanReport[] = "printf 'Errors  : 0\\n\\nFile Passed\\n'\n";
 // ---------------------------------------------------------------------------
 // A table that cannot be written: every benchmark, to a full device and with
 // standard output closed, ends with one line naming standard output and the
-// system's reason, and exit status 2, its folder removed. The programs on
-// Google Benchmark only list their cases.
+// system's reason, and exit status 2, its folder removed: its table, or its
+// usage. The programs on Google Benchmark only list their cases.
 
 struct Program {
     const char* name;
     const char* path; // "" where it is not built
     std::vector<std::string> args;
-    bool onlyLine; // stderr holds nothing but the line (the receiver's library writes banners)
 };
 
 void PrintTo(const Program& c, std::ostream* os) { *os << c.name; }
 
 const Program kPrograms[] = {
-    {"Read", IBIS_READ_BENCH, {"1"}, true},
-    {"Number", IBIS_NUMBER_BENCH, {"--mb", "1"}, true},
-    {"ScaleList", IBIS_SCALE_BENCH, {"--list"}, true},
-    {"ScaleRun", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"}, true},
-    {"Runs", AMIHOST_RUNS_BENCH, {"--runs", "1"}, true},
-    {"Blocks", BLOCKS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"Rows", IBIS_ROWS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"Checks", IBIS_CHECKS_BENCH, {"--benchmark_list_tests=true"}, true},
-    {"GetWave", RX_GETWAVE_BENCH, {"--benchmark_list_tests=true"}, false},
+    {"Read", IBIS_READ_BENCH, {"1"}},
+    {"Number", IBIS_NUMBER_BENCH, {"--mb", "1"}},
+    {"ScaleList", IBIS_SCALE_BENCH, {"--list"}},
+    {"ScaleRun", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"}},
+    {"Runs", AMIHOST_RUNS_BENCH, {"--runs", "1"}},
+    {"Blocks", BLOCKS_BENCH, {"--benchmark_list_tests=true"}},
+    {"Rows", IBIS_ROWS_BENCH, {"--benchmark_list_tests=true"}},
+    {"Checks", IBIS_CHECKS_BENCH, {"--benchmark_list_tests=true"}},
+    // A list loads no library, whose banners would come before the line.
+    {"GetWave", RX_GETWAVE_BENCH, {"--benchmark_list_tests=true"}},
+    // The usage goes the same way as a table.
+    {"ReadHelp", IBIS_READ_BENCH, {"--help"}},
+    {"RunsHelp", AMIHOST_RUNS_BENCH, {"-h"}},
+    {"BlocksHelp", BLOCKS_BENCH, {"--help"}},
+    {"GetWaveHelp", RX_GETWAVE_BENCH, {"-h"}},
 };
 
 struct Fault {
@@ -152,11 +148,7 @@ TEST_P(BenchOutputFault, StopsWithOneLine)
     EXPECT_EQ(r.status, 2) << r.err;
     const std::string line =
         BaseName(p.path) + ": stopped: cannot write the standard output: " + f.reason + "\n";
-    if (p.onlyLine) {
-        EXPECT_EQ(r.err, line);
-    } else {
-        EXPECT_EQ(LastLine(r.err), line) << r.err;
-    }
+    EXPECT_EQ(r.err, line);
     EXPECT_TRUE(LeftNothing());
 }
 
@@ -464,5 +456,75 @@ TEST_P(ScaleBenchPlantedName, IsNeverWrittenThrough)
 
 INSTANTIATE_TEST_SUITE_P(Names, ScaleBenchPlantedName, ::testing::ValuesIn(kPlanted),
                          [](const ::testing::TestParamInfo<Planted>& i) { return i.param.name; });
+
+// ---------------------------------------------------------------------------
+// Descriptors that run out, under a shell's ulimit -n from the fewest with
+// which the program starts to enough for a whole run: each limit stops the
+// benchmark with one line and status 2 where a file, the null device or a
+// child's pipe cannot be had (a file that cannot be read named with the
+// system's reason), or leaves a row that says how a size's child could not
+// start, with status 1; never a crash, never a row without figures passed
+// for a whole run, never its folder left behind. Somewhere on the way the
+// measuring child of ibis_read_bench cannot read its file.
+
+struct Limited {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+    const char* whole;  // in the output of a whole run
+    const char* reads;  // a stop at some limit, as a regular expression; nullptr for none
+};
+
+void PrintTo(const Limited& c, std::ostream* os) { *os << c.name; }
+
+const Limited kLimited[] = {
+    {"Read", IBIS_READ_BENCH, {"1"}, "\nTargets:\n",
+     R"(ibis_read_bench: stopped: cannot read .*/ibis_read_[A-Za-z0-9]{6}/ibis_scale_[0-9]+_1\.ibs: Too many open files\n)"},
+    {"Scale", IBIS_SCALE_BENCH, {"--only", "pins", "--small", "1", "--factor", "2"},
+     " of 1 constructs flagged", "ibis_scale_bench: stopped: cannot start the checker: Too many open files\n"},
+};
+
+class BenchDescriptors : public BenchRun, public ::testing::WithParamInterface<Limited> {};
+
+TEST_P(BenchDescriptors, StopOrSayWhy)
+{
+    const Limited& c = GetParam();
+    bool stoppedThere = false, whole = false;
+    for (int n = 4; n <= 64 && !whole; ++n) {
+        std::vector<std::string> args = {"-c", "ulimit -n " + std::to_string(n) +
+                                                   " || exit 125\nexec \"$0\" \"$@\"\n",
+                                         c.path};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Run("sh", args);
+        ASSERT_NE(r.status, 125) << "no ulimit -n here";
+        SCOPED_TRACE("ulimit -n " + std::to_string(n) + "\n" + r.out + r.err);
+        EXPECT_TRUE(LeftNothing());
+        if (r.status == 127 && r.out.empty())
+            continue; // too few for the loader
+        if (r.status == 2) {
+            const std::string head = BaseName(c.path) + ": stopped: ";
+            EXPECT_EQ(r.err.compare(0, head.size(), head), 0);
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
+            stoppedThere |= c.reads != nullptr && std::regex_match(r.err, std::regex(c.reads));
+            continue;
+        }
+        if (r.status == 1 && std::string(c.name) == "Read") {
+            EXPECT_EQ(r.err, "");
+            EXPECT_NE(r.out.find("measurement failed: cannot start it: Too many open files"),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.whole), std::string::npos);
+        EXPECT_EQ(r.out.find(" -/-"), std::string::npos);
+        whole = true;
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(stoppedThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BenchDescriptors, ::testing::ValuesIn(kLimited),
+                         [](const ::testing::TestParamInfo<Limited>& i) { return i.param.name; });
 
 } // namespace

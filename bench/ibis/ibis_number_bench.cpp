@@ -190,14 +190,15 @@ double Pass(const char* path, unsigned long* messages)
     double t0 = Now();
     unsigned long before = gulError_cnt + gulWarn_cnt;
     // The reader reports a file it cannot open and goes on; one it cannot
-    // open for want of a descriptor says nothing of the file, and no figure
-    // of the pass would mean anything.
+    // open, list or read for a failure of the machine (no descriptor left,
+    // an I/O error) says nothing of the file, and no figure of the pass
+    // would mean anything.
     try {
         INIT();
         PARSE(path, FILE_IBS);
         TEST(FILE_IBS, 0);
         FINI();
-    } catch (const CMN_NoDescriptor& e) {
+    } catch (const CMN_SystemFailure& e) {
         bench::Stop("cannot read " + e.path + ": " + strerror(e.error));
     }
     *messages = gulError_cnt + gulWarn_cnt - before;

@@ -450,7 +450,7 @@ std::string MeasureInChild(const char* path, double limit, Figures* fig, std::st
             _exit(k == (ssize_t)sizeof f ? 0 : 1);
         } catch (const Unmeasurable& e) {
             why = e.text;
-        } catch (const CMN_NoDescriptor& e) {
+        } catch (const CMN_SystemFailure& e) {
             why = "cannot read " + e.path + ": " + strerror(e.error);
         } catch (const std::bad_alloc&) {
             why = "out of memory";

@@ -2802,6 +2802,13 @@ int main(int argc, char** argv)
         for (const Construct& k : kConstructs) printf("%-22s %-16s %s\n", k.name, k.family, k.what);
         return bench::Done(0);
     }
+    // A choice that leaves nothing to measure is a bad command line, never a
+    // run with nothing flagged.
+    if (chosen.empty()) {
+        fprintf(stderr, "ibis_scale_bench: no construct of --only is in --family '%s' (see --list)\n",
+                o.family.c_str());
+        return 2;
+    }
     if (!bench::WhyCannotRun(o.ibislint).empty()) {
         fprintf(stderr, "ibis_scale_bench: cannot run '%s'\n", o.ibislint.c_str());
         return 2;

@@ -146,6 +146,8 @@ const Refusal kRefusals[] = {
     {"ScaleSmallTimesFactorTooLarge", Bench::Scale,
      {"--small", "4611686018427387904", "--factor", "2"},
      "ibis_scale_bench: --small 4611686018427387904 times --factor 2 is too large"},
+    {"ScaleFamilyWithoutTheConstruct", Bench::Scale, {"--family", "pins", "--only", "comp_many"},
+     "ibis_scale_bench: no construct of --only is in --family 'pins' (see --list)"},
     {"ScaleFactorOne", Bench::Scale, {"--factor", "1"},
      SCALE_BAD("--factor", "1", "a whole number, at least 2")},
     {"ScaleFactorFraction", Bench::Scale, {"--factor", "2.5"},

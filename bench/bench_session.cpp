@@ -174,21 +174,7 @@ void EmptyFolder(int dir, int depth)
 // stop, where abort would leave the folder and the children behind.
 void OnTerminate()
 {
-    std::string why = "an exception that nothing caught";
-    if (const std::exception_ptr e = std::current_exception()) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::bad_alloc&) {
-            why = "out of memory";
-        } catch (const std::length_error&) {
-            // A size beyond any memory.
-            why = "out of memory";
-        } catch (const std::exception& x) {
-            why = x.what();
-        } catch (...) {
-        }
-    }
-    Stop(why);
+    Stop(std::current_exception() ? CaughtReason() : "an exception that nothing caught");
 }
 
 int Millis(double seconds)
@@ -241,6 +227,22 @@ double Now()
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string CaughtReason()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::length_error&) {
+        // A size beyond any memory.
+        return "out of memory";
+    } catch (const std::exception& x) {
+        return x.what();
+    } catch (...) {
+        return "an exception that nothing caught";
+    }
 }
 
 void Stop(const std::string& why)

@@ -48,6 +48,11 @@ double Now();
 // the children ended.
 [[noreturn]] void Stop(const std::string& why);
 
+// The words a stop gives for the exception being handled: "out of memory"
+// for memory that ran out, else the exception's own text. Called only
+// inside a catch.
+std::string CaughtReason();
+
 // After each row of the table: one that cannot be written stops the
 // benchmark.
 void FlushTable();

@@ -452,12 +452,8 @@ std::string MeasureInChild(const char* path, double limit, Figures* fig, std::st
             why = e.text;
         } catch (const CMN_SystemFailure& e) {
             why = "cannot read " + e.path + ": " + strerror(e.error);
-        } catch (const std::bad_alloc&) {
-            why = "out of memory";
-        } catch (const std::length_error&) {
-            why = "out of memory";
-        } catch (const std::exception& e) {
-            why = e.what();
+        } catch (...) {
+            why = bench::CaughtReason();
         }
         // After a '!', which no progress byte is.
         const std::string said = "!" + why;

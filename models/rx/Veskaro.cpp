@@ -3,7 +3,6 @@
 #include "AmiParamParser.h"
 #include "MessageText.h"
 #include "NumberText.h"
-#include "ThreadExceptions.h"
 
 #include <cmath>
 #include <cstdint>
@@ -216,39 +215,29 @@ VESKARO_EXPORT long AMI_Init(double* impulse_matrix, long row_size, long aggress
     }
     *AMI_memory_handle = nullptr;
 
-    // The container's memory first, asked for without an exception, so that
-    // a thread whose first call finds no memory is told so. Only then is the
-    // thread's exception state readied, which the allocations after it need.
-    void* room = AMIContainer::operator new(sizeof(AMIContainer));
-    if (!room) {
-        if (msg)
-            *msg = kNoMemoryText;
-        return 0;
-    }
-    Quenrix::ReadyThreadExceptions();
-
     AMIContainer* c = nullptr;
     long result = 0;
     bool noMemory = false;
     try {
-        c = ::new (room) AMIContainer;
-        if (!msg)
+        // Null, without an exception, where the C library has no memory.
+        c = new AMIContainer;
+        if (!c)
+            noMemory = true;
+        else if (!msg)
             c->sMessage += "The IBIS-AMI model, usb3_rx, cannot initialize: AMI_Init was given "
                            "no msg pointer. ";
         else
             result = InitContainer(c, sample_interval, bit_time, AMI_parameters_in);
         // A block that ran short of memory says so on standard error only.
-        noMemory = result == 0 && c->cMarlowindModel.OutOfMemory();
+        if (c)
+            noMemory = result == 0 && c->cMarlowindModel.OutOfMemory();
         if (!noMemory)
             c->sMessage.reserve(c->sMessage.size() + kMessageReserve);
     } catch (...) {
         noMemory = true;
     }
     if (noMemory) {
-        if (c)
-            delete c;
-        else
-            AMIContainer::operator delete(room);
+        delete c;
         if (msg)
             *msg = kNoMemoryText;
         return 0;

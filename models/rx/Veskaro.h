@@ -1,6 +1,7 @@
 // The receiver's IBIS-AMI entry points and the handle object behind them.
 #pragma once
 
+#include "ThreadExceptions.h"
 #include "usb3_rx.h"
 
 #include <cstddef>
@@ -51,13 +52,7 @@ private:
 };
 
 // One model instance, created by AMI_Init and freed by AMI_Close.
-struct AMIContainer {
-    // The container's own memory comes from the C library, so that a
-    // thread's first AMI_Init finds out whether there is any before
-    // anything may throw (see ClockTimeStore).
-    static void* operator new(std::size_t size) noexcept { return std::malloc(size); }
-    static void operator delete(void* p) noexcept { std::free(p); }
-
+struct AMIContainer : Quenrix::ThreadReadyHandle {
     usb3_rx cMarlowindModel;
     std::string sMessage;
     ClockTimeStore vClockTimes;

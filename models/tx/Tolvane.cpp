@@ -6,7 +6,6 @@
 #include "DFErrorHandler.h"
 #include "MessageText.h"
 #include "NumberText.h"
-#include "ThreadExceptions.h"
 
 #include <algorithm>
 #include <climits>
@@ -242,24 +241,17 @@ long AMI_Init(double* impulse_matrix, long row_size, long aggressors, double sam
         return 0;
     }
 
-    // The container's memory first, asked for without an exception, so that
-    // a thread whose first call finds no memory is told so. Only then is the
-    // thread's exception state readied, which the allocations after it need.
-    // The model's members allocate too; nothing may throw into the host.
-    void* room = AMIContainer::operator new(sizeof(AMIContainer));
+    // Null, without an exception, where the C library has no memory for the
+    // container. The model's members allocate too; nothing may throw into
+    // the host.
     AMIContainer* c = nullptr;
-    if (room != nullptr) {
-        Quenrix::ReadyThreadExceptions();
-        try {
-            c = ::new (room) AMIContainer;
+    try {
+        c = new AMIContainer;
+        if (c != nullptr)
             c->sMessage.reserve(kMessageReserve);
-        } catch (...) {
-            if (c != nullptr)
-                delete c;
-            else
-                AMIContainer::operator delete(room);
-            c = nullptr;
-        }
+    } catch (...) {
+        delete c;
+        c = nullptr;
     }
     if (c == nullptr) {
         *AMI_memory_handle = nullptr;
